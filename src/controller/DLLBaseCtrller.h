@@ -69,11 +69,17 @@ constexpr std::int32_t ResultNothingDone = 0;
 constexpr std::int32_t ResultRequestAccepted = 1;  // ResultValue: the job number
 constexpr std::int32_t ResultCancelled = 2;
 
+// Every virtual member is pure or defined here, so the class has no key
+// function: a host gets the class's type information from this header (for a
+// dynamic_cast or a dynamic type check) without linking the plug-in, whose
+// own copy stays hidden inside it.
 class TDLLBaseController : public TObject {
   QV_OBJECT(TDLLBaseController, TObject)
 
   TDLLBaseController() = default;
-  ~TDLLBaseController() override;
+  // A controller that holds a form frees it in its own destructor, where its
+  // overrides still exist; the base holds nothing.
+  ~TDLLBaseController() override = default;
 
   // ---- the 18 operations, in slot order ----
   // 0: the form's version stamp; leaves version untouched without a form.
@@ -102,14 +108,21 @@ class TDLLBaseController : public TObject {
   virtual bool FormGone() = 0;
   // 11 to 15 raise 256, 272, 288, 304 and 320 through 16, DoEvent, which
   // calls OnEvent when it is assigned.
-  virtual void DoFormCreated();
-  virtual void DoFormShow(TObject* sender);
-  virtual void DoFormHide(TObject* sender);
-  virtual void DoFormDestroy(TObject* sender);
-  virtual void DoSignal();
-  virtual void DoEvent(std::int32_t eventCode);
+  virtual void DoFormCreated() { DoEvent(FormCreatedEvent); }
+  virtual void DoFormShow(TObject*) { DoEvent(FormShownEvent); }
+  virtual void DoFormHide(TObject*) { DoEvent(FormHiddenEvent); }
+  virtual void DoFormDestroy(TObject*) { DoEvent(FormDestroyedEvent); }
+  virtual void DoSignal() { DoEvent(SignalEvent); }
+  // The sink is called through a copy, inside a call scope: a host may free
+  // the controller from its handler.
+  virtual void DoEvent(std::int32_t eventCode) {
+    if (!OnEvent) return;
+    const TCallScope call(*this);
+    const TControllerEventHandler sink = OnEvent;
+    sink(eventCode, this);
+  }
   // 17: does nothing.
-  virtual void Reserved();
+  virtual void Reserved() {}
 
   // ---- public fields ----
   Variant HostObject;
@@ -119,7 +132,15 @@ class TDLLBaseController : public TObject {
 
   // A free asked for while one of the controller's calls is running waits
   // for the outermost call to return.
-  bool AcceptFree() override;
+  bool AcceptFree() override {
+    if (ending_) return false;
+    if (calls_ > 0) {
+      freeAsked_ = true;
+      return false;
+    }
+    ending_ = true;
+    return true;
+  }
 
  protected:
   // Marks a call of the controller in progress for its lifetime; when the
@@ -127,7 +148,10 @@ class TDLLBaseController : public TObject {
   class TCallScope {
    public:
     explicit TCallScope(TDLLBaseController& controller) : controller_(controller) { ++controller_.calls_; }
-    ~TCallScope();
+    ~TCallScope() {
+      if (--controller_.calls_ > 0 || !controller_.freeAsked_ || controller_.ending_) return;
+      controller_.FreeWhenIdle();  // may end the controller: nothing follows
+    }
     TCallScope(const TCallScope&) = delete;
     TCallScope& operator=(const TCallScope&) = delete;
 
@@ -137,7 +161,7 @@ class TDLLBaseController : public TObject {
   // True while an operation or an event of the controller is running.
   bool InCall() const { return calls_ > 0; }
   // Carries out a free that waited for the controller's calls: frees it.
-  virtual void FreeWhenIdle();
+  virtual void FreeWhenIdle() { TObject::Free(this); }
 
  private:
   int calls_ = 0;

@@ -32,7 +32,11 @@ class PluginRemoteTest : public PluginHostTest {
                                                              kRemoteLoopback + "\nServerPort=" +
                                                              std::to_string(port) + "\n");
   }
-  static Variant Session(bool& local) { return ReportFixture().Entry<FixtureSessionFn>("FixtureSession")(&local); }
+  static Variant Session(bool& local) {
+    Variant session;
+    ReportFixture().Entry<FixtureSessionFn>("FixtureSession")(&session, &local);
+    return session;
+  }
 };
 
 TEST_F(PluginRemoteTest, SessionOverTheNetworkReachesTheJobService) {

@@ -31,7 +31,9 @@ class PluginSessionTest : public PluginHostTest {
     return ReportFixture().Entry<FixtureRecordFn>("FixtureRecord")();
   }
   static Variant ConditionData() {
-    return ReportFixture().Entry<FixtureConditionDataFn>("FixtureConditionData")();
+    Variant data;
+    ReportFixture().Entry<FixtureConditionDataFn>("FixtureConditionData")(&data);
+    return data;
   }
   static Variant Conditions(int mode, const Variant& values) {
     return Variant::ArrayOf({mode, Variant::ArrayOf({false, values})});

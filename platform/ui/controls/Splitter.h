@@ -53,7 +53,6 @@ class TSplitter : public TGraphicControl {
   TPoint downPoint_;  // screen coordinates
   int startSize_ = 0;
   int maxSize_ = 0;
-  int newSize_ = 0;
 };
 
 }  // namespace qv

@@ -43,6 +43,9 @@ class TQVForm : public TForm {
   virtual void FormShow(TObject* sender);
 
   // ---- texts ----
+  // The control's own text (the caption) stays reachable beside the
+  // localized text below.
+  using TForm::GetText;
   // Converts every text of the form for the interface, once.
   void ConvertFormTexts();
   bool TextsConverted() const { return textsConverted_; }

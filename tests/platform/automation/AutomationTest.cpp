@@ -277,7 +277,8 @@ TEST_F(LibraryAutomation, ErrorsOfMembersArriveAsOleErrors) {
   for (const auto& [member, message] : cases) {
     SCOPED_TRACE(member);
     std::vector<Variant> args{Variant(1)};
-    EXPECT_EQ(OleErrorOf([&] { calculator->Invoke(member, args); }), message);
+    const std::string& name = member;  // clang 14 cannot capture a structured binding
+    EXPECT_EQ(OleErrorOf([&] { calculator->Invoke(name, args); }), message);
     EXPECT_EQ(args[0], Variant(1));
   }
   // An object cannot leave the library: the reply cannot carry it.
