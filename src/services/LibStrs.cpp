@@ -144,7 +144,10 @@ std::optional<TDateTime> AddYears(TDateTime date, int n) {
 }
 
 std::optional<TDateTime> ShiftedDate(TDateTime date, const std::string& unit, int n) {
-  if (SameTextAscii(unit, "D")) return date + n;
+  // Whole days: before 30 December 1899 the time of day counts forward from
+  // a negative day, so adding days to the value itself would move a date
+  // with a time across that day by one day too few or too many.
+  if (SameTextAscii(unit, "D")) return static_cast<TDateTime>(DatePart(date) + n);
   if (SameTextAscii(unit, "M")) return AddMonths(date, n);
   if (SameTextAscii(unit, "Y")) return AddYears(date, n);
   return std::nullopt;

@@ -356,6 +356,29 @@ TEST(LibStrsCalendar, ShiftDateTakesDateValuesAndNothingElse) {
   }
 }
 
+// Before 30 December 1899 a date's time of day counts forward from its
+// negative day; a shift by days moves the calendar day whatever the time.
+TEST(LibStrsCalendar, ShiftDateByDaysMovesTheCalendarDayAcrossTheStartOfTheCount) {
+  struct Case {
+    TDateTime value;
+    int n;
+    std::string result;
+  };
+  const Case cases[] = {
+      {Ymd(1899, 12, 29) - 0.25, 2, "18991231"},   // 29 December 06:00 is -1.25
+      {Ymd(1899, 12, 31) + 0.75, -3, "18991228"},
+      {Ymd(1899, 12, 29) - 0.25, 0, "18991229"},
+      {Ymd(45, 11, 3) - 0.3, 3276921, "90170930"},
+      {Ymd(2024, 1, 31) + 0.5, 1, "20240201"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " + " + std::to_string(c.n));
+    std::string result;
+    ShiftDate(Variant::FromDate(c.value), "D", c.n, result);
+    EXPECT_EQ(result, c.result);
+  }
+}
+
 TEST(LibStrsCalendar, DaysInMonthFollowsTheGregorianRule) {
   struct Case {
     int year, month, days;
