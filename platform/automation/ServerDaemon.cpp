@@ -15,6 +15,8 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include "platform/automation/AutomationExport.h"
 #include "platform/automation/Frames.h"
@@ -37,15 +39,23 @@ bool IsList(const Variant& value, int count) {
   return value.DimCount() == 1 && value.LowBound() == 0 && value.HighBound() == count - 1;
 }
 
-// Encodes a reply; a result the codec refuses (an automation object, say)
-// becomes an error reply for the same call.
-std::string EncodeReply(const Variant& reply) {
+// Encodes a reply; a result the codec refuses (an automation object, say) or
+// one over the maximum frame size becomes an error reply for the same call.
+std::string EncodeReply(const Variant& reply, std::size_t maxFrameSize) {
   std::string bytes;
   try {
     EncodeValue(reply, bytes);
   } catch (const EVariantError& error) {
     bytes.clear();
     EncodeValue(ErrorReply(reply[0].ToInt64(), error.Message(), error.ClassName()), bytes);
+  }
+  if (bytes.size() > maxFrameSize) {
+    bytes.clear();
+    EncodeValue(ErrorReply(reply[0].ToInt64(),
+                           "The reply is larger than the maximum frame size of " + std::to_string(maxFrameSize) +
+                               " bytes",
+                           "EOleError"),
+                bytes);
   }
   return bytes;
 }
@@ -61,8 +71,7 @@ Variant CallMember(AutomationObject& object, std::int64_t kind, const std::strin
   switch (kind) {
     case 0: return object.Invoke(member, args);
     case 1: return object.GetProperty(member, args);
-    default:
-      if (args.size() != 1) throw EOleError("A property is set from exactly one value");
+    default:  // a put has exactly one argument (IsWellFormedCall)
       object.PutProperty(member, args[0]);
       return Variant();
   }
@@ -103,15 +112,34 @@ Outcome ServeCall(AutomationObject* object, const Variant& request) {
 }
 
 bool IsWellFormedCall(const Variant& request) {
-  return IsList(request, 5) && request[1].Type() == VarType::Integer && request[2].Type() == VarType::Integer &&
-         request[2].ToInt64() >= 0 && request[2].ToInt64() <= 2 && request[3].IsText() &&
-         request[4].DimCount() == 1;
+  if (!IsList(request, 5) || request[1].Type() != VarType::Integer || request[2].Type() != VarType::Integer ||
+      !request[3].IsText() || request[4].DimCount() != 1 || request[4].LowBound() != 0)
+    return false;
+  const std::int64_t kind = request[2].ToInt64();
+  return kind == 0 || kind == 1 || (kind == 2 && request[4].HighBound() == 0);
 }
 
 void CloseFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
 }
+
+std::string InMilliseconds(std::chrono::milliseconds time) { return std::to_string(time.count()) + " ms"; }
+
+// A refused connection is told why in the reply to the open it is about to
+// send, so its client raises the daemon's message.
+void SendRefusal(int fd, const std::string& why) {
+  std::string payload;
+  EncodeValue(ErrorReply(0, why, "EOleError"), payload);
+  wire::SendFrame(fd, payload, wire::Clock::now());  // only what fits at once
+}
+
+// Whether accept failed for want of descriptors, as opposed to a
+// connection that went away before it was taken.
+bool OutOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+constexpr std::size_t kMaxLingering = 64;
+constexpr auto kLinger = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -162,27 +190,50 @@ void ServerDaemon::Start() {
   if (listenFd_ < 0) throw EInvalidOperation("Listen before starting the daemon");
   if (acceptThread_.joinable()) return;
   if (::pipe2(wakePipe_, O_CLOEXEC) != 0) throw ESocketError(std::string("Cannot start: ") + std::strerror(errno));
+  spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
 void ServerDaemon::AcceptLoop() {
   for (;;) {
-    pollfd entries[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-    // The timeout only paces the reaping of finished sessions.
-    if (::poll(entries, 2, 1000) < 0 && errno != EINTR) return;
-    if (entries[1].revents != 0) return;
-    ReapFinishedSessions();
-    if ((entries[0].revents & POLLIN) == 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      // Out of descriptors and the like: wait a little rather than spin.
-      if (errno != EINTR && errno != ECONNABORTED) ::poll(nullptr, 0, 10);
+    std::vector<pollfd> entries = {{wakePipe_[0], POLLIN, 0}, {listenFd_, POLLIN, 0}};
+    for (const Refused& refused : refused_) entries.push_back({refused.fd, POLLIN, 0});
+    if (::poll(entries.data(), entries.size(), PollTimeout()) < 0 && errno != EINTR) return;
+    if (entries[0].revents != 0) return;
+    CloseRefused(false);
+    const std::size_t running = ReapFinishedSessions();
+    if ((entries[1].revents & POLLIN) == 0) continue;
+    const int fd = AcceptConnection();
+    if (fd < 0) continue;
+    if (running >= maxSessions_) {
+      Refuse(fd, "The server is busy: it serves at most " + std::to_string(maxSessions_) + " sessions at once", true);
       continue;
     }
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (refusing_) WriteLog("Accepting sessions again");
+    refusing_ = false;
     StartSession(fd);
   }
+}
+
+// Takes the next connection. Out of descriptors, it gives up the spare one
+// to take the connection and refuse it, so the client learns why at once
+// instead of waiting in the backlog, and the loop does not spin.
+int ServerDaemon::AcceptConnection() {
+  int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0 && OutOfDescriptors(errno) && spareFd_ >= 0) {
+    CloseFd(spareFd_);
+    fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0) Refuse(fd, "The server is out of descriptors", false);
+    spareFd_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return -1;
+  }
+  if (fd < 0) {
+    if (OutOfDescriptors(errno)) ::poll(nullptr, 0, 10);  // no spare either: let sessions end
+    return -1;
+  }
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  return fd;
 }
 
 void ServerDaemon::StartSession(int fd) {
@@ -193,12 +244,56 @@ void ServerDaemon::StartSession(int fd) {
   }
   Session& session = sessions_.emplace_back();
   session.fd = fd;
-  session.thread = std::thread([this, &session] { Serve(session); });
+  try {
+    session.thread = std::thread([this, &session] { Serve(session); });
+  } catch (const std::system_error& error) {
+    sessions_.pop_back();
+    Refuse(fd, "The server cannot start another session", true);
+    WriteLog(std::string("Session refused: no thread: ") + error.what());
+  }
+}
+
+// Answers the open the client is about to send with the reason and closes
+// the connection. Lingering, the connection stays a moment, its input read
+// and dropped, so the client reads the answer rather than a reset.
+void ServerDaemon::Refuse(int fd, const std::string& why, bool linger) {
+  if (!refusing_) WriteLog("Session refused: " + why);
+  refusing_ = true;
+  SendRefusal(fd, why);
+  ::shutdown(fd, SHUT_WR);
+  if (linger && refused_.size() < kMaxLingering)
+    refused_.push_back({fd, wire::Clock::now() + kLinger});
+  else
+    ::close(fd);
+}
+
+// Closes the refused connections whose client has gone or whose time is up
+// (all of them when the daemon stops); drops what the others sent.
+void ServerDaemon::CloseRefused(bool all) {
+  std::erase_if(refused_, [all](const Refused& refused) {
+    char drop[512];
+    ssize_t got;
+    while ((got = ::recv(refused.fd, drop, sizeof drop, MSG_DONTWAIT)) > 0) {
+    }
+    const bool gone = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    if (!all && !gone && wire::Clock::now() < refused.until) return false;
+    ::close(refused.fd);
+    return true;
+  });
+}
+
+// The poll paces the reaping of finished sessions, and wakes for the first
+// refused connection whose time is up.
+int ServerDaemon::PollTimeout() const {
+  auto timeout = std::chrono::milliseconds(1000);
+  for (const Refused& refused : refused_)
+    timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(refused.until - wire::Clock::now()));
+  return static_cast<int>(std::max<long long>(timeout.count(), 0));
 }
 
 // The session's descriptor is closed only by whoever joins its thread, so
 // Stop never shuts down a descriptor that has been reused.
-void ServerDaemon::ReapFinishedSessions() {
+std::size_t ServerDaemon::ReapFinishedSessions() {
   std::lock_guard lock(sessionsMutex_);
   for (auto it = sessions_.begin(); it != sessions_.end();) {
     if (!it->finished) {
@@ -209,6 +304,7 @@ void ServerDaemon::ReapFinishedSessions() {
     CloseFd(it->fd);
     it = sessions_.erase(it);
   }
+  return sessions_.size();
 }
 
 // Whatever one session's input or server object raises ends that session
@@ -218,25 +314,43 @@ void ServerDaemon::Serve(Session& session) {
   std::string reason;
   try {
     reason = ServeRequests(session.fd, object);
-  } catch (const Exception& error) {
-    reason = std::string(error.ClassName()) + ": " + error.Message();
-  } catch (const std::exception& error) {
-    reason = std::string("Exception: ") + error.what();
   } catch (...) {
-    reason = "an unknown exception";
+    const auto [message, className] = automation_export::CurrentError("an unknown exception");
+    reason = className + ": " + message;
   }
-  object.reset();
+  try {
+    object.reset();
+  } catch (...) {
+    reason += reason.empty() ? "the server object raised on release" : "; the server object raised on release";
+  }
   ::shutdown(session.fd, SHUT_RDWR);  // the client sees the end at once
   if (!reason.empty()) WriteLog("Session closed: " + reason);
   session.finished = true;
 }
 
 std::string ServerDaemon::ServeRequests(int fd, AutomationPtr& object) {
+  const auto opened = wire::Clock::now();
   for (;;) {
+    // Before the open the whole request is due by the open deadline; after
+    // it the wait for a request is bounded by the idle time, if any, and the
+    // request itself, once begun, by the transfer time.
+    std::optional<wire::Deadline> waitUntil;
+    if (!object) waitUntil = opened + openTimeout_.load();
+    else if (idleTimeout_.load() > Milliseconds::zero()) waitUntil = wire::Clock::now() + idleTimeout_.load();
+    switch (wire::WaitFor(fd, POLLIN, waitUntil)) {
+      case wire::FrameStatus::Ok: break;
+      case wire::FrameStatus::TimedOut:
+        return object ? "idle for " + InMilliseconds(idleTimeout_)
+                      : "no open request within " + InMilliseconds(openTimeout_);
+      default: return "";
+    }
+    wire::Deadline frameDue = wire::Clock::now() + transferTimeout_.load();
+    if (!object) frameDue = std::min(frameDue, *waitUntil);
     std::string payload;
-    switch (wire::ReceiveFrame(fd, payload, maxFrameSize_, std::nullopt)) {
+    switch (wire::ReceiveFrame(fd, payload, maxFrameSize_, frameDue)) {
       case wire::FrameStatus::Ok: break;
       case wire::FrameStatus::TooLarge: return "request over the maximum frame size";
+      case wire::FrameStatus::TimedOut: return "request not received whole in time";
       default: return "";  // the client went away or the daemon stops
     }
     Variant request;
@@ -245,6 +359,7 @@ std::string ServerDaemon::ServeRequests(int fd, AutomationPtr& object) {
     } catch (const EVariantError& error) {
       return error.Message();  // a peer that does not speak the protocol
     }
+    std::string().swap(payload);  // the request is held once while it is served
     if (request.DimCount() != 1 || request.LowBound() != 0 || request.HighBound() < 0 || !request[0].IsText())
       return "request is not a list beginning with a verb";
     Outcome outcome;
@@ -261,8 +376,13 @@ std::string ServerDaemon::ServeRequests(int fd, AutomationPtr& object) {
     } else {
       return "unexpected " + verb + " request";
     }
-    if (wire::SendFrame(fd, EncodeReply(outcome.reply), std::nullopt) != wire::FrameStatus::Ok)
-      return "reply could not be sent";
+    request = Variant();
+    const std::string reply = EncodeReply(outcome.reply, maxFrameSize_);
+    switch (wire::SendFrame(fd, reply, maxFrameSize_, wire::Clock::now() + transferTimeout_.load())) {
+      case wire::FrameStatus::Ok: break;
+      case wire::FrameStatus::TimedOut: return "reply not taken by the client in time";
+      default: return "reply could not be sent";
+    }
     if (!outcome.keepOpen) return outcome.reply[2].ToString();
   }
 }
@@ -284,7 +404,9 @@ void ServerDaemon::Stop() {
     [[maybe_unused]] auto ignored = ::write(wakePipe_[1], &wake, 1);
     acceptThread_.join();
   }
+  CloseRefused(true);
   CloseFd(listenFd_);
+  CloseFd(spareFd_);
   CloseFd(wakePipe_[0]);
   CloseFd(wakePipe_[1]);
   std::lock_guard lock(sessionsMutex_);
@@ -295,6 +417,7 @@ void ServerDaemon::Stop() {
   }
   sessions_.clear();
   stopping_ = false;
+  refusing_ = false;
 }
 
 }  // namespace qv

@@ -96,6 +96,11 @@ Variant ReadReply(const std::string& payload, std::int64_t callId) {
 
 // The socket of one connection, shared by the component and the proxies it
 // hands out, so a proxy outliving its component fails cleanly.
+//
+// One exchange runs at a time (callMutex_). Close may come from another
+// thread while one runs: it shuts the socket down, which ends the exchange
+// at once, and the descriptor is closed only once the exchange has let go of
+// it, so it can never be reused under a running call.
 class SocketChannel {
  public:
   std::atomic<int> CallTimeout{60000};
@@ -106,10 +111,10 @@ class SocketChannel {
   bool IsOpen() const { return open_; }
 
   void Open(const std::string& address, int port, const std::string& serverName, int connectTimeout) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(callMutex_);
     if (fd_ >= 0) return;
     const auto deadline = wire::Clock::now() + std::chrono::milliseconds(connectTimeout);
-    fd_ = ConnectTo(address, port, deadline);
+    Publish(ConnectTo(address, port, deadline));
     nextCallId_ = 1;  // ids count the calls of one connection
     Variant reply;
     try {
@@ -126,12 +131,13 @@ class SocketChannel {
   }
 
   void Close() {
-    std::lock_guard lock(mutex_);
+    Interrupt();
+    std::lock_guard lock(callMutex_);
     CloseLocked();
   }
 
   Variant Call(CallKind kind, std::string_view member, std::vector<Variant>& args) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(callMutex_);
     if (fd_ < 0) throw ESocketError("Not connected to the server");
     const std::int64_t callId = nextCallId_++;
     const Variant request = Variant::ArrayOf(
@@ -150,15 +156,25 @@ class SocketChannel {
   }
 
  private:
-  // Encodes before anything is sent, so a value that cannot be encoded
-  // leaves the connection as it was.
+  // Encodes and checks the size before anything is sent, so a request that
+  // cannot go leaves the connection as it was.
   Variant Exchange(const Variant& request, std::int64_t callId, wire::Deadline deadline, const std::string& what) {
     std::string payload;
     EncodeValue(request, payload);
-    Check(wire::SendFrame(fd_, payload, deadline), what);
+    const auto maxSize = static_cast<std::size_t>(MaxFrameSize.load());
+    if (payload.size() > maxSize)
+      throw EOleError(what + ": the request is larger than the maximum frame size of " + std::to_string(maxSize) +
+                      " bytes");
+    Check(wire::SendFrame(fd_, payload, maxSize, deadline), what);
     std::string reply;
-    Check(wire::ReceiveFrame(fd_, reply, static_cast<std::size_t>(MaxFrameSize.load()), deadline), what);
+    Check(wire::ReceiveFrame(fd_, reply, maxSize, deadline), what);
     return ReadReply(reply, callId);
+  }
+
+  // Turns a failure of the socket after Close interrupted it into that.
+  void Check(wire::FrameStatus status, const std::string& what) {
+    if (status != wire::FrameStatus::Ok && interrupted_) throw ESocketError(what + " interrupted: the connection was closed");
+    ::qv::Check(status, what);
   }
 
   // The reply names the arguments the member changed as [index, value]
@@ -176,14 +192,31 @@ class SocketChannel {
       args[static_cast<std::size_t>(change[0].ToInt64())] = change[1];
   }
 
+  void Publish(int fd) {
+    std::lock_guard lock(fdMutex_);
+    fd_ = fd;
+    interrupted_ = false;
+  }
+
+  // Wakes an exchange waiting on the socket; the descriptor stays open.
+  void Interrupt() {
+    std::lock_guard lock(fdMutex_);
+    if (fd_ < 0) return;
+    interrupted_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+  }
+
   void CloseLocked() {
+    std::lock_guard lock(fdMutex_);
     CloseFd(fd_);
     open_ = false;
   }
 
-  std::mutex mutex_;
+  std::mutex callMutex_;
+  std::mutex fdMutex_;  // guards fd_ against Interrupt; changed under both
   int fd_ = -1;
   std::atomic<bool> open_{false};
+  std::atomic<bool> interrupted_{false};
   std::int64_t nextCallId_ = 1;
 };
 
