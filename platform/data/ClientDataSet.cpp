@@ -154,7 +154,8 @@ void TClientDataSet::InternalClose() {
   DropDynamicFields();
 }
 
-// [names (1-D texts), rows (2-D [row, column], or blank for none)].
+// [names (1-D texts), rows (2-D [row, column]; blank or an array with no
+// rows, of one or two dimensions, for none)].
 void TClientDataSet::LoadReply(const Variant& reply) {
   const std::string malformed = Context() + "Malformed records from provider '" + providerName_ + "'";
   if (reply.DimCount() != 1 || reply.HighBound() - reply.LowBound() != 1) throw EDatabaseError(malformed);
@@ -162,7 +163,7 @@ void TClientDataSet::LoadReply(const Variant& reply) {
   const Variant& rows = reply[reply.LowBound() + 1];
   if (names.DimCount() != 1) throw EDatabaseError(malformed);
   const int columns = names.HighBound() - names.LowBound() + 1;
-  const bool noRows = IsBlank(rows) || (rows.DimCount() == 2 && rows.HighBound(1) < rows.LowBound(1));
+  const bool noRows = IsBlank(rows) || (rows.IsArray() && rows.HighBound(1) < rows.LowBound(1));
   if (!noRows && (rows.DimCount() != 2 || rows.HighBound(2) - rows.LowBound(2) + 1 != columns))
     throw EDatabaseError(malformed);
   for (int c = 0; c < columns; ++c)

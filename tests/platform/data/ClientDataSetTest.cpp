@@ -58,6 +58,11 @@ class ProviderServer : public DispatchObject {
                    {{Variant::Null(), 2.5, Variant::Null(), true, 7},
                     {3, 1.0, Variant::FromDate(45000.0), false, "8"}});
     if (provider == "pvdEmpty") return Table({"A", "B"}, {});
+    // Every way the protocol allows to say "no records".
+    if (provider == "pvdNullRows") return Variant::ArrayOf({Variant::ArrayOf({"A", "B"}), Variant::Null()});
+    if (provider == "pvdNoRows1") return Variant::ArrayOf({Variant::ArrayOf({"A", "B"}), Variant::Array(0, -1)});
+    if (provider == "pvdNoRows2")
+      return Variant::ArrayOf({Variant::ArrayOf({"A", "B"}), Variant::Array2(0, -1, 0, 1)});
     if (provider == "pvdBroken") return Variant::ArrayOf({Variant::ArrayOf({"A", "B"}), Variant::Array2(0, 0, 0, 0)});
     throw EDatabaseError("Provider '" + provider + "' not found");
   }
@@ -306,11 +311,14 @@ TEST(ClientDataSet, FieldTypesComeFromTheFirstNonEmptyValueOfEachColumn) {
   EXPECT_EQ(typed.FieldByName("NOTE")->AsVariant().Type(), VarType::Integer);  // "8" converted
   EXPECT_EQ(typed.FieldByName("NOTE")->AsInteger(), 8);
 
-  TClientDataSet empty(nullptr);
-  open(empty, "pvdEmpty");
-  ASSERT_EQ(empty.Fields().Count(), 2);
-  EXPECT_EQ(empty.Fields()[1]->DataType(), ftString);
-  EXPECT_TRUE(empty.IsEmpty());
+  for (const char* provider : {"pvdEmpty", "pvdNullRows", "pvdNoRows1", "pvdNoRows2"}) {
+    SCOPED_TRACE(provider);
+    TClientDataSet empty(nullptr);
+    open(empty, provider);
+    ASSERT_EQ(empty.Fields().Count(), 2);
+    EXPECT_EQ(empty.Fields()[1]->DataType(), ftString);
+    EXPECT_TRUE(empty.IsEmpty());
+  }
 }
 
 }  // namespace
