@@ -1,5 +1,5 @@
 // The server daemon under load and faults: 1, 16 and 64 clients calling as
-// fast as they can over loopback TCP, then 64 beside clients that misbehave
+// fast as they can over loopback TCP, then 1 and 64 beside clients that misbehave
 // (silent, trickling, cut off mid-frame, frames at the cap, members that
 // throw, connections opened and closed in a loop). Prints calls per second
 // and the latency percentiles, checks that every reply was right, and shows
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   bool right = true;
   for (int clients : {1, 16, 64}) right = Run(clients, false, time) && right;
   const long resident = test::ResidentKilobytes();
-  right = Run(64, true, time) && right;
+  for (int clients : {1, 64}) right = Run(clients, true, time) && right;
   std::printf("after the runs: descriptors %ld -> %ld, threads %ld -> %ld, resident %ld kB -> %ld kB\n",
               descriptors, test::OpenDescriptors(), threads, test::ThreadsRunning(), resident,
               test::ResidentKilobytes());
