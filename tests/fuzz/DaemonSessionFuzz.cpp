@@ -45,7 +45,16 @@ int Connect(int port) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
-  Require(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "the daemon accepts");
+  bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  if (!connected && errno == EINTR) {  // the fuzzer's timer signal: the connect goes on
+    pollfd entry{fd, POLLOUT, 0};
+    while (::poll(&entry, 1, 5000) < 0 && errno == EINTR) {
+    }
+    int error = -1;
+    socklen_t size = sizeof error;
+    connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  Require(connected, "the daemon accepts");
   return fd;
 }
 
@@ -64,7 +73,9 @@ void RunSession(int fd, std::string_view bytes) {
     }
     pollfd entry{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    Require(left.count() > 0 && ::poll(&entry, 1, static_cast<int>(left.count())) > 0,
+    const int ready = left.count() > 0 ? ::poll(&entry, 1, static_cast<int>(left.count())) : 0;
+    if (ready < 0 && errno == EINTR) continue;  // the fuzzer's own timer signal
+    Require(ready > 0,
             "the daemon ends a session once its client has sent everything",
             "sent " + std::to_string(sent) + " of " + std::to_string(bytes.size()) + " bytes, received " +
                 std::to_string(received));
