@@ -233,6 +233,12 @@ class DescriptorLimit {
 };
 
 TEST_F(MiddlewareTest, OutOfDescriptorsTheDaemonRefusesAndRecovers) {
+#ifdef PQLR_SANITIZED_BUILD
+  // The undefined-behaviour checker opens a pipe to check an object's type
+  // the first time it meets it, so in a process without descriptors it
+  // reports correct code; the other builds run this test.
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
   // The clients' sockets are made first: the limit is the process's, and
   // only the daemon is meant to run out.
   std::array<int, 6> clients;
