@@ -7,10 +7,18 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "storage/Database.h"
 #include "support/TestSupport.h"
+
+namespace appserver::storage {
+// Names the engine in the messages of failed cases.
+inline void PrintTo(Engine engine, std::ostream* out) {
+  *out << (engine == Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+}  // namespace appserver::storage
 
 namespace appserver::storage::test {
 
