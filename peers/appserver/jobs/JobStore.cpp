@@ -71,7 +71,11 @@ qv::Variant DecodeRequest(const std::string& hex) {
   std::string bytes(hex.size() / 2, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
-  return qv::DecodeValue(bytes);
+  try {
+    return qv::DecodeValue(bytes);
+  } catch (const qv::EVariantError& error) {
+    throw qv::EDatabaseError("a stored request cannot be read: " + error.Message());
+  }
 }
 
 Job JobOfRow(const std::vector<qv::Variant>& row) {

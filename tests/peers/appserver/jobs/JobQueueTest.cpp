@@ -145,6 +145,15 @@ TEST_P(JobQueueTest, RequestWithAnObjectIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(Count("job"), 0);
 }
 
+TEST_P(JobQueueTest, StoredRequestThatCannotBeReadRaisesADatabaseError) {
+  const std::string number = Store().Enqueue(Request(), "U01", "P", "PC");
+  for (const char* stored : {"zz", "0", "09"}) {  // not hex, half a byte, an array cut short
+    SCOPED_TRACE(stored);
+    Store().Connection().Execute("UPDATE job SET request = ? WHERE job_number = ?", {stored, number});
+    EXPECT_THROW(Store().List(), qv::EDatabaseError);
+  }
+}
+
 TEST_P(JobQueueTest, ListFiltersByStateAndUserOldestFirst) {
   const std::string a = Store().Enqueue(Variant(1), "U01", "P", "PC");
   const std::string b = Store().Enqueue(Variant(2), "U02", "P", "PC");
