@@ -4,6 +4,8 @@
 
 #include "service/RequestCheck.h"
 
+#include <exception>
+
 #include "platform/core/AsciiText.h"
 #include "platform/core/Exception.h"
 #include "service/RequestParts.h"
@@ -18,9 +20,9 @@ namespace {
 // Deeper than any request the forms build (a condition list of rows is four
 // levels), far below what would strain the stack.
 constexpr int kMaxDepth = 16;
-constexpr int kBaseEnvCount = 14;   // the entries of a report's job form
+constexpr int kBaseEnvCount = 14;  // the entries of a report's job form
 constexpr int kMaxEnvCount = 64;
-constexpr int kTrailingOptions = 4; // sign-off, footer, date type, print date
+constexpr int kTrailingOptions = 4;  // sign-off, footer, date type, print date
 constexpr int kMaxOptionCount = 256;
 constexpr std::size_t kMaxCodeBytes = 64;
 
@@ -75,7 +77,8 @@ const Variant& EnvironmentAt(const Variant& env) {
   const int count = env.HighBound();
   if (env[2].Type() != qv::VarType::Integer || env[2].ToInt64() != count) {
     const Loc n = Same(std::to_string(count));
-    Refuse(EnvEntry(2), {"环境设置的项数 " + n.Chs, "環境設置的項數 " + n.Cht, "the number of environment entries, " + n.Eng},
+    Refuse(EnvEntry(2),
+           {"环境设置的项数 " + n.Chs, "環境設置的項數 " + n.Cht, "the number of environment entries, " + n.Eng},
            env[2]);
   }
   return env;
@@ -84,8 +87,9 @@ const Variant& EnvironmentAt(const Variant& env) {
 void CheckServerProgram(const Variant& value, const std::string& program) {
   const std::string expected = program + "S.Class1";
   if (qv::AsciiUpper(CodeAt(value, EnvEntry(8))) != qv::AsciiUpper(expected))
-    Refuse(EnvEntry(8), {"程序代号加 S.Class1，即“" + expected + "”", "程式代號加 S.Class1，即「" + expected + "」",
-                         "the program ID followed by S.Class1, \"" + expected + "\""},
+    Refuse(EnvEntry(8),
+           {"程序代号加 S.Class1，即“" + expected + "”", "程式代號加 S.Class1，即「" + expected + "」",
+            "the program ID followed by S.Class1, \"" + expected + "\""},
            value);
 }
 
@@ -94,8 +98,9 @@ std::string ReportKindAt(const Variant& value, bool periodic) {
   if (periodic && (kind == "r" || kind == "cr")) return qv::AsciiUpper(kind);
   if (!periodic && (kind == "R" || kind == "CR")) return kind;
   if (periodic)
-    Refuse(EnvEntry(9), {"周期性任务的小写报表类型“r”或“cr”", "週期性工作的小寫報表類型「r」或「cr」",
-                         "\"r\" or \"cr\", in lower case for a periodic job"},
+    Refuse(EnvEntry(9),
+           {"周期性任务的小写报表类型“r”或“cr”", "週期性工作的小寫報表類型「r」或「cr」",
+            "\"r\" or \"cr\", in lower case for a periodic job"},
            value);
   Refuse(EnvEntry(9), {"报表类型“R”或“CR”", "報表類型「R」或「CR」", "\"R\" or \"CR\""}, value);
 }
@@ -103,8 +108,9 @@ std::string ReportKindAt(const Variant& value, bool periodic) {
 GenerationMode ModeAt(const Variant& value, bool periodic) {
   const auto mode = static_cast<GenerationMode>(IntegerAt(value, EnvEntry(10), 0, 2));
   if (periodic && mode != GenerationMode::Timed)
-    Refuse(EnvEntry(10), {"周期性任务的生成方式 2（在指定时间生成）", "週期性工作的生成方式 2（在指定時間生成）",
-                          "2 (at a given time) for a periodic job"},
+    Refuse(EnvEntry(10),
+           {"周期性任务的生成方式 2（在指定时间生成）", "週期性工作的生成方式 2（在指定時間生成）",
+            "2 (at a given time) for a periodic job"},
            value);
   return mode;
 }
@@ -138,9 +144,8 @@ void CheckCaption(const Variant& caption, int entry) {
 
 void CheckControlName(const Variant& caption, int entry, const std::string& name) {
   if (caption[1].TextRef() != name)
-    Refuse(Element(OptionCaption(entry), 1), {"控件名称“" + name + "”", "控制項名稱「" + name + "」",
-                                               "the control name \"" + name + "\""},
-           caption[1]);
+    Refuse(Element(OptionCaption(entry), 1),
+           {"控件名称“" + name + "”", "控制項名稱「" + name + "」", "the control name \"" + name + "\""}, caption[1]);
 }
 
 // [caption of the every-page box, every page, number, line 1, line 2, line 3]
@@ -161,15 +166,14 @@ void CheckDateType(const Variant& value, int entry) {
 
 void CheckPrintDate(const Variant& value, int entry) {
   if (!value.IsText() || (!value.TextRef().empty() && !IsCompactDate(value.TextRef())))
-    Refuse(OptionValue(entry), {"空文字或日期文字 YYYYMMDD", "空文字或日期文字 YYYYMMDD",
-                                "the empty text or a date written YYYYMMDD"},
+    Refuse(OptionValue(entry),
+           {"空文字或日期文字 YYYYMMDD", "空文字或日期文字 YYYYMMDD", "the empty text or a date written YYYYMMDD"},
            value);
 }
 
 void CheckTrailingOptions(const Variant& captions, const Variant& values, int count) {
   const char* names[] = {"grpSignIn", "grpNote", "cboDateType", "edPrintDate"};
-  for (int k = 0; k < kTrailingOptions; ++k)
-    CheckControlName(captions[count - 3 + k], count - 3 + k, names[k]);
+  for (int k = 0; k < kTrailingOptions; ++k) CheckControlName(captions[count - 3 + k], count - 3 + k, names[k]);
   CheckPageBlock(values[count - 3], count - 3);
   CheckPageBlock(values[count - 2], count - 2);
   CheckDateType(values[count - 1], count - 1);
@@ -183,8 +187,9 @@ void ReadOptions(const Variant& captions, const Variant& values, JobRequest& job
   for (int entry = 1; entry <= count; ++entry) {
     CheckCaption(captions[entry], entry);
     if (values[entry].IsEmpty() || values[entry].IsNull())
-      Refuse(OptionValue(entry), {"已填的条件信息（不是空值或 Null）", "已填的條件資訊（不是空值或 Null）",
-                                  "a value that was filled in (not empty, not null)"},
+      Refuse(OptionValue(entry),
+             {"已填的条件信息（不是空值或 Null）", "已填的條件資訊（不是空值或 Null）",
+              "a value that was filled in (not empty, not null)"},
              values[entry]);
   }
   CheckTrailingOptions(captions, values, count);
@@ -207,7 +212,8 @@ JobRequest ReadRequest(const Variant& request) {
 }
 
 Refusal Unreadable(const std::string& message) {
-  return {WholeRequest(), {"可读取的任务请求", "可讀取的工作請求", "a readable job request"},
+  return {WholeRequest(),
+          {"可读取的任务请求", "可讀取的工作請求", "a readable job request"},
           {"无法读取（" + message + "）", "無法讀取（" + message + "）", "unreadable (" + message + ")"}};
 }
 

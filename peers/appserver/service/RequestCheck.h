@@ -62,24 +62,24 @@ struct DateShift {
 struct PeriodicSchedule {
   int Hour = 0, Minute = 0;
   CycleKind Kind = CycleKind::Days;
-  int Every = 1;          // days, weeks or months
-  double EveryHours = 0;  // the hourly cycle
-  int Weekday = 0;        // 0 Sunday … 6 Saturday: weekly, and monthly by weekday
-  bool ByWeekday = false; // monthly on the Ordinal-th Weekday instead of DayOfMonth
+  int Every = 1;           // days, weeks or months
+  double EveryHours = 0;   // the hourly cycle
+  int Weekday = 0;         // 0 Sunday … 6 Saturday: weekly, and monthly by weekday
+  bool ByWeekday = false;  // monthly on the Ordinal-th Weekday instead of DayOfMonth
   int DayOfMonth = 1;
   int Ordinal = 0;        // 0 … 3 the first to fourth, 4 the last
   std::string StartDate;  // YYYYMMDD
   CycleEnd End = CycleEnd::Never;
-  int Runs = 0;           // CycleEnd::AfterRuns
-  std::string EndDate;    // CycleEnd::OnDate, not before StartDate
+  int Runs = 0;         // CycleEnd::AfterRuns
+  std::string EndDate;  // CycleEnd::OnDate, not before StartDate
   std::vector<DateShift> Shifts;
 };
 
 // What the server stores and schedules of an accepted request.
 struct JobRequest {
   std::string Program, Company, User, Database, ServerProgram;
-  std::string ReportKind;  // upper case: "R" or "CR"
-  qv::TDateTime Stamp = 0; // when the client built the request
+  std::string ReportKind;   // upper case: "R" or "CR"
+  qv::TDateTime Stamp = 0;  // when the client built the request
   GenerationMode Mode = GenerationMode::Queue;
   // The first run of a timed or periodic job; none for a job to run now
   // and for the hourly cycle, which starts now.
@@ -95,9 +95,9 @@ struct JobRequest {
 
 struct RequestCheck {
   bool Accepted() const { return Reason.empty(); }
-  JobRequest Job;                 // filled when accepted
+  JobRequest Job;  // filled when accepted
   Language UserLanguage = Language::SimplifiedChinese;
-  std::string Reason;             // the refusal, in UserLanguage; empty when accepted
+  std::string Reason;  // the refusal, in UserLanguage; empty when accepted
 };
 
 // Checks the request exactly as it arrived; the reason of a refusal is in

@@ -83,7 +83,8 @@ bool IsOneDimensional(const Variant& value) { return value.IsArray() && value.Di
 }  // namespace
 
 Language RequestLanguage(const Variant& request) {
-  if (!IsOneDimensional(request) || request.LowBound() > 1 || request.HighBound() < 1) return Language::SimplifiedChinese;
+  if (!IsOneDimensional(request) || request.LowBound() > 1 || request.HighBound() < 1)
+    return Language::SimplifiedChinese;
   const Variant& captions = request[1];
   if (!IsOneDimensional(captions)) return Language::SimplifiedChinese;
   CharacterSet gb("GB2312"), big5("BIG5");

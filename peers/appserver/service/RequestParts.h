@@ -29,13 +29,13 @@ Loc Describe(const qv::Variant& value);
 
 // Places of the frame.
 Loc WholeRequest();
-Loc RequestItem(int item);                // item 0 … 4 of the request
-Loc EnvEntry(int entry);                  // the environment, from 1
-Loc OptionCaption(int entry);             // from 1
-Loc OptionValue(int entry);               // from 1
-Loc PeriodicItem(int item);               // request item 3, from 0
-Loc ShiftField(int entry, int field);     // request item 4: entry from 1, field from 1
-Loc Element(const Loc& of, int index);    // an element of an array value
+Loc RequestItem(int item);              // item 0 … 4 of the request
+Loc EnvEntry(int entry);                // the environment, from 1
+Loc OptionCaption(int entry);           // from 1
+Loc OptionValue(int entry);             // from 1
+Loc PeriodicItem(int item);             // request item 3, from 0
+Loc ShiftField(int entry, int field);   // request item 4: entry from 1, field from 1
+Loc Element(const Loc& of, int index);  // an element of an array value
 
 // Expectations used in several places.
 Loc ExpectText();
@@ -61,7 +61,7 @@ bool ParseInteger(const std::string& text, std::int64_t& number);
 
 // The periodic settings (request item 3) and date-shift list (item 4),
 // checked against the captions and values they refer to.
-PeriodicSchedule ReadPeriodic(const qv::Variant& settings, const qv::Variant& shifts,
-                              const qv::Variant& captions, const qv::Variant& values, int ownOptions);
+PeriodicSchedule ReadPeriodic(const qv::Variant& settings, const qv::Variant& shifts, const qv::Variant& captions,
+                              const qv::Variant& values, int ownOptions);
 
 }  // namespace appserver::service::detail

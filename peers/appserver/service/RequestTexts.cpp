@@ -1,7 +1,6 @@
 // Texts of the request check in simplified Chinese, traditional Chinese and
 // English, and the readers that refuse with them.
 
-#include <cmath>
 #include <cstdio>
 
 #include "platform/system/CodePages.h"
@@ -14,9 +13,12 @@ using qv::VarType;
 
 const std::string& Loc::In(Language language) const {
   switch (language) {
-    case Language::TraditionalChinese: return Cht;
-    case Language::English: return Eng;
-    default: return Chs;
+    case Language::TraditionalChinese:
+      return Cht;
+    case Language::English:
+      return Eng;
+    default:
+      return Chs;
   }
 }
 
@@ -44,8 +46,7 @@ Loc FillAll(const Loc& pattern, const Loc& a) {
 }
 
 Loc FillAll(const Loc& pattern, const Loc& a, const Loc& b) {
-  return {Fill(pattern.Chs, {a.Chs, b.Chs}), Fill(pattern.Cht, {a.Cht, b.Cht}),
-          Fill(pattern.Eng, {a.Eng, b.Eng})};
+  return {Fill(pattern.Chs, {a.Chs, b.Chs}), Fill(pattern.Cht, {a.Cht, b.Cht}), Fill(pattern.Eng, {a.Eng, b.Eng})};
 }
 
 Loc Num(std::int64_t number) { return Same(std::to_string(number)); }
@@ -59,8 +60,10 @@ std::string Preview(const std::string& utf8) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const bool starts = (byte & 0xC0) != 0x80;
     if (starts && ++characters > 40) return out + "…";
-    if (byte < 0x20) out += "#" + std::to_string(byte);
-    else out += utf8[i];
+    if (byte < 0x20)
+      out += "#" + std::to_string(byte);
+    else
+      out += utf8[i];
   }
   return out;
 }
@@ -70,7 +73,8 @@ Loc DescribeText(const std::string& text) {
   if (!qv::IsValidUtf8(text)) {
     const Loc size = Num(static_cast<std::int64_t>(text.size()));
     return FillAll({"无法读取的文字（{} 字节，不是 UTF-8）", "無法讀取的文字（{} 位元組，不是 UTF-8）",
-                    "unreadable text ({} bytes, not UTF-8)"}, size);
+                    "unreadable text ({} bytes, not UTF-8)"},
+                   size);
   }
   const std::string shown = Preview(text);
   return {"文字“" + shown + "”", "文字「" + shown + "」", "the text \"" + shown + "\""};
@@ -100,21 +104,28 @@ Loc DescribeArray(const Variant& value) {
 
 Loc Describe(const Variant& value) {
   switch (value.Type()) {
-    case VarType::Empty: return {"空值（未赋值）", "空值（未賦值）", "an empty value"};
-    case VarType::Null: return {"Null 值", "Null 值", "a null value"};
-    case VarType::Integer: return FillAll({"整数 {}", "整數 {}", "the integer {}"}, Num(value.ToInt64()));
+    case VarType::Empty:
+      return {"空值（未赋值）", "空值（未賦值）", "an empty value"};
+    case VarType::Null:
+      return {"Null 值", "Null 值", "a null value"};
+    case VarType::Integer:
+      return FillAll({"整数 {}", "整數 {}", "the integer {}"}, Num(value.ToInt64()));
     case VarType::Real: {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%g", value.ToDouble());
       return FillAll({"实数 {}", "實數 {}", "the real number {}"}, Same(buffer));
     }
-    case VarType::Date: return DescribeDate(value.ToDate());
+    case VarType::Date:
+      return DescribeDate(value.ToDate());
     case VarType::Boolean:
       return FillAll({"布尔值 {}", "布林值 {}", "the boolean {}"}, Same(value.ToBool() ? "True" : "False"));
     case VarType::String:
-    case VarType::UString: return DescribeText(value.TextRef());
-    case VarType::Dispatch: return {"自动化对象", "自動化物件", "an automation object"};
-    case VarType::Array: return DescribeArray(value);
+    case VarType::UString:
+      return DescribeText(value.TextRef());
+    case VarType::Dispatch:
+      return {"自动化对象", "自動化物件", "an automation object"};
+    case VarType::Array:
+      return DescribeArray(value);
   }
   return {"未知的值", "未知的值", "an unknown value"};
 }
@@ -167,9 +178,12 @@ const Loc kPeriodicNames[] = {
 };
 
 const Loc kShiftFieldNames[] = {
-    {"类别", "類別", "kind"},           {"控件名称", "控制項名稱", "control name"},
-    {"是否变动", "是否變動", "shift flag"}, {"周数或月数", "週數或月數", "count"},
-    {"单位", "單位", "unit"},           {"方式", "方式", "mode"},
+    {"类别", "類別", "kind"},
+    {"控件名称", "控制項名稱", "control name"},
+    {"是否变动", "是否變動", "shift flag"},
+    {"周数或月数", "週數或月數", "count"},
+    {"单位", "單位", "unit"},
+    {"方式", "方式", "mode"},
     {"加减天数", "加減天數", "days"},
 };
 
@@ -183,7 +197,8 @@ Loc RequestItem(int item) {
 }
 
 Loc EnvEntry(int entry) {
-  if (entry < 1 || entry > 14) return FillAll({"环境设置第 {} 项", "環境設置第 {} 項", "environment entry {}"}, Num(entry));
+  if (entry < 1 || entry > 14)
+    return FillAll({"环境设置第 {} 项", "環境設置第 {} 項", "environment entry {}"}, Num(entry));
   return FillAll({"环境设置第 {} 项（{}）", "環境設置第 {} 項（{}）", "environment entry {} ({})"}, Num(entry),
                  kEnvNames[entry - 1]);
 }
@@ -204,8 +219,9 @@ Loc PeriodicItem(int item) {
 // Fields 1 to 7 have names of their own; the later ones of a range entry
 // repeat 3 to 7 for its end, and the field kind and index follow.
 Loc ShiftField(int entry, int field) {
-  const Loc place = FillAll({"变动日期列表第 {} 项的第 {} 栏", "變動日期列表第 {} 項的第 {} 欄",
-                             "date-shift entry {}, field {}"}, Num(entry), Num(field));
+  const Loc place =
+      FillAll({"变动日期列表第 {} 项的第 {} 栏", "變動日期列表第 {} 項的第 {} 欄", "date-shift entry {}, field {}"},
+              Num(entry), Num(field));
   if (field < 1 || field > 7) return place;
   return FillAll({"{}（{}）", "{}（{}）", "{} ({})"}, place, kShiftFieldNames[field - 1]);
 }
@@ -220,17 +236,16 @@ Loc ExpectText() { return {"文字", "文字", "a text"}; }
 Loc ExpectNonEmptyText() { return {"非空的文字", "非空的文字", "a text that is not empty"}; }
 
 Loc ExpectArray(int low, int high) {
-  return FillAll({"下标 {} 到 {} 的一维数组", "下標 {} 到 {} 的一維陣列", "a one-dimensional array with bounds {} to {}"},
-                 Num(low), Num(high));
+  return FillAll(
+      {"下标 {} 到 {} 的一维数组", "下標 {} 到 {} 的一維陣列", "a one-dimensional array with bounds {} to {}"},
+      Num(low), Num(high));
 }
 
 Loc ExpectInteger(std::int64_t low, std::int64_t high) {
   return FillAll({"{} 到 {} 之间的整数", "{} 到 {} 之間的整數", "an integer from {} to {}"}, Num(low), Num(high));
 }
 
-Loc ExpectOneOf(const std::string& choices) {
-  return FillAll({"{} 之一", "{} 之一", "one of {}"}, Same(choices));
-}
+Loc ExpectOneOf(const std::string& choices) { return FillAll({"{} 之一", "{} 之一", "one of {}"}, Same(choices)); }
 
 // ---- readers ----
 

@@ -83,9 +83,7 @@ std::optional<Variant> RowRights(storage::Database& company, const std::string& 
 }
 
 [[noreturn]] void Fail(Language language, const std::string& chs, const std::string& cht, const std::string& eng) {
-  throw ERightsError(language == Language::English              ? eng
-                     : language == Language::TraditionalChinese ? cht
-                                                                : chs);
+  throw ERightsError(language == Language::English ? eng : language == Language::TraditionalChinese ? cht : chs);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST(RequestCheck, ReadsEveryCycleModeAndRange) {
          EXPECT_EQ(s.End, CycleEnd::AfterRuns);
          EXPECT_EQ(s.Runs, 5);
        }},
-      {"every 2 weeks on Friday until an end date", Variant::ArrayOf({Variant(1), Variant::ArrayOf({U("2"), Variant(5)})}),
+      {"every 2 weeks on Friday until an end date",
+       Variant::ArrayOf({Variant(1), Variant::ArrayOf({U("2"), Variant(5)})}),
        Variant::ArrayOf({U("20250314"), Variant(2), U("20251231")}),
        [](const PeriodicSchedule& s) {
          EXPECT_EQ(s.Kind, CycleKind::Weeks);
@@ -182,13 +183,15 @@ const Broken kBrokenFrames[] = {
     {"four items", [] { return Resized(QueueRequest(), 0, 3); }, "but it is an array with bounds 0 to 3."},
     {"indexed from 1", [] { return Resized(QueueRequest(), 1, 3); }, "but it is an array with bounds 1 to 3."},
     {"two dimensions", [] { return Variant::Array2(0, 2, 0, 0); }, "but it is a two-dimensional array."},
-    {"an automation object inside", [] { return Queue([](Variant& r) { r[2][5] = Variant(std::make_shared<Garbage>()); }); },
+    {"an automation object inside",
+     [] { return Queue([](Variant& r) { r[2][5] = Variant(std::make_shared<Garbage>()); }); },
      "the request should be a value without automation objects, but it is an automation object."},
     {"nested too deep", [] { return Queue([](Variant& r) { r[2][2] = Nested(20); }); },
      "the request should be a value nested at most 16 levels deep, but it is nested deeper."},
     {"huge nesting", [] { return Queue([](Variant& r) { r[2][2] = Nested(3000); }); }, "nested deeper."},
     {"environment not an array", [] { return Queue([](Variant& r) { r[0] = U("env"); }); },
-     "request item 0 (environment) should be a one-dimensional array with bounds 1 to N, N from 14 to 64, but it is the "
+     "request item 0 (environment) should be a one-dimensional array with bounds 1 to N, N from 14 to 64, but it is "
+     "the "
      "text \"env\"."},
     {"an environment entry missing", [] { return Queue([](Variant& r) { r[0] = Resized(r[0], 1, 13); }); },
      "but it is an array with bounds 1 to 13."},
@@ -228,7 +231,8 @@ const Broken kBrokenFrames[] = {
     {"no output kind", [] { return Queue([](Variant& r) { r[0][13] = 0; }); },
      "environment entry 13 (output kinds) should be an integer from 1 to 7, but it is the integer 0."},
     {"unreadable text", [] { return Queue([](Variant& r) { r[0][4] = Variant(std::string("\xb9\xab\xcb\xbe")); }); },
-     "environment entry 4 (company) should be a text that is not empty, but it is unreadable text (4 bytes, not UTF-8)."},
+     "environment entry 4 (company) should be a text that is not empty, but it is unreadable text (4 bytes, not "
+     "UTF-8)."},
     {"a caption missing", [] { return Queue([](Variant& r) { r[1] = Resized(r[1], 1, 8); }); },
      "request item 1 (option captions) should be a one-dimensional array with bounds 1 to 9, but it is an array with "
      "bounds 1 to 8."},
@@ -256,7 +260,8 @@ const Broken kBrokenFrames[] = {
     {"upper-case kind on a periodic job", [] { return Periodic([](Variant& r) { r[0][9] = U("R"); }); },
      "should be \"r\" or \"cr\", in lower case for a periodic job, but it is the text \"R\"."},
     {"periodic job for the queue", [] { return Periodic([](Variant& r) { r[0][10] = 0; }); },
-     "environment entry 10 (generation mode) should be 2 (at a given time) for a periodic job, but it is the integer 0."},
+     "environment entry 10 (generation mode) should be 2 (at a given time) for a periodic job, but it is the integer "
+     "0."},
     {"settings not marked", [] { return Periodic([](Variant& r) { r[3][0] = U("N"); }); },
      "periodic settings item 0 (periodic mark) should be the text \"Y\", but it is the text \"N\"."},
     {"run time 24:00", [] { return Periodic([](Variant& r) { r[3][1] = U("24:00"); }); },
@@ -264,31 +269,44 @@ const Broken kBrokenFrames[] = {
      "\"24:00\"."},
     {"cycle kind 4", [] { return Periodic([](Variant& r) { r[3][2][0] = 4; }); },
      "periodic settings item 2 (cycle mode), element 0 should be an integer from 0 to 3, but it is the integer 4."},
-    {"count of days not a number", [] { return Periodic([](Variant& r) { r[3][2] = Variant::ArrayOf({Variant(0), U("x")}); }); },
+    {"count of days not a number",
+     [] { return Periodic([](Variant& r) {
+            r[3][2] = Variant::ArrayOf({Variant(0), U("x")});
+          }); },
      "periodic settings item 2 (cycle mode), element 1 should be an integer from 1 to 999 (or its text), but it is the "
      "text \"x\"."},
     {"weekday 7",
-     [] { return Periodic([](Variant& r) { r[3][2] = Variant::ArrayOf({Variant(1), Variant::ArrayOf({U("1"), Variant(7)})}); }); },
+     [] {
+       return Periodic([](Variant& r) {
+         r[3][2] = Variant::ArrayOf({Variant(1), Variant::ArrayOf({U("1"), Variant(7)})});
+       });
+     },
      "element 1, element 1 should be an integer from 0 to 6, but it is the integer 7."},
     {"by weekday without the weekday",
-     [] {
-       return Periodic([](Variant& r) { r[3][2][1] = Variant::ArrayOf({Variant(1), U("1"), Variant(0)}); });
-     },
+     [] { return Periodic([](Variant& r) {
+            r[3][2][1] = Variant::ArrayOf({Variant(1), U("1"), Variant(0)});
+          }); },
      "periodic settings item 2 (cycle mode), element 1 should be a one-dimensional array with bounds 0 to 3, but it is "
      "an array with bounds 0 to 2."},
     {"day 32", [] { return Periodic([](Variant& r) { r[3][2][1][2] = U("32"); }); },
      "should be an integer from 1 to 31 (or its text), but it is the text \"32\"."},
-    {"no hours", [] { return Periodic([](Variant& r) { r[3][2] = Variant::ArrayOf({Variant(3), Variant(0.0)}); }); },
+    {"no hours", [] { return Periodic([](Variant& r) {
+                        r[3][2] = Variant::ArrayOf({Variant(3), Variant(0.0)});
+                      }); },
      "should be a number of hours above 0 and at most 999999, but it is the real number 0."},
     {"start 31 April", [] { return Periodic([](Variant& r) { r[3][3][0] = U("20250431"); }); },
      "periodic settings item 3 (cycle range), element 0 should be a date written YYYYMMDD, but it is the text "
      "\"20250431\"."},
     {"end before the start",
-     [] { return Periodic([](Variant& r) { r[3][3] = Variant::ArrayOf({U("20250314"), Variant(2), U("20250313")}); }); },
+     [] {
+       return Periodic([](Variant& r) { r[3][3] = Variant::ArrayOf({U("20250314"), Variant(2), U("20250313")}); });
+     },
      "periodic settings item 3 (cycle range), element 2 should be a date not before the start date 20250314, but it is "
      "the text \"20250313\"."},
     {"runs without their count",
-     [] { return Periodic([](Variant& r) { r[3][3] = Variant::ArrayOf({U("20250314"), Variant(1)}); }); },
+     [] { return Periodic([](Variant& r) {
+            r[3][3] = Variant::ArrayOf({U("20250314"), Variant(1)});
+          }); },
      "periodic settings item 3 (cycle range) should be a one-dimensional array with bounds 0 to 2, but it is an array "
      "with bounds 0 to 1."},
     {"shift count not the count", [] { return Periodic([](Variant& r) { r[4][0] = 2; }); },
@@ -299,14 +317,33 @@ const Broken kBrokenFrames[] = {
     {"shift of 100 months",
      [] {
        return Periodic([](Variant& r) {
-         r[4][1] = U("0\x03sp04\x03Y\x03" "100\x03" "1\x03" "0\x03" "0\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03M\x03" "4");
+         r[4][1] =
+             U("0\x03sp04\x03Y\x03"
+               "100\x03"
+               "1\x03"
+               "0\x03"
+               "0\x03N\x03"
+               "0\x03"
+               "0\x03"
+               "0\x03"
+               "0\x03M\x03"
+               "4");
        });
      },
      "date-shift entry 1, field 4 (count) should be an integer from -99 to 99, but it is the text \"100\"."},
     {"shift pointing at another condition",
      [] {
        return Periodic([](Variant& r) {
-         r[4][1] = U("0\x03sp04\x03Y\x03-1\x03" "1\x03" "0\x03" "0\x03N\x03" "0\x03" "0\x03" "0\x03" "0\x03M\x03" "3");
+         r[4][1] =
+             U("0\x03sp04\x03Y\x03-1\x03"
+               "1\x03"
+               "0\x03"
+               "0\x03N\x03"
+               "0\x03"
+               "0\x03"
+               "0\x03"
+               "0\x03M\x03"
+               "3");
        });
      },
      "date-shift entry 1, field 14 should be the number of the option whose control is \"sp04\", but it is the text "
@@ -379,8 +416,8 @@ TEST(RequestCheck, ShowsLongTextsShortened) {
 // the check answers each without throwing, and refuses every environment
 // entry replaced by a value that is not a text.
 TEST(RequestCheck, AnswersEveryReplacedElementWithoutThrowing) {
-  const Variant replacements[] = {Variant(), Variant::Null(), Variant(-1), Variant(1e300), U("\x03"),
-                                  Variant::Array(5, 4), Nested(3), Variant(std::make_shared<Garbage>())};
+  const Variant replacements[] = {Variant(), Variant::Null(),      Variant(-1), Variant(1e300),
+                                  U("\x03"), Variant::Array(5, 4), Nested(3),   Variant(std::make_shared<Garbage>())};
   std::function<void(Variant&, Variant&, bool)> visit = [&](Variant& root, Variant& node, bool environment) {
     if (!node.IsArray()) return;
     for (int i = node.LowBound(); i <= node.HighBound(); ++i) {

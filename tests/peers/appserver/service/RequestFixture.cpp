@@ -39,9 +39,20 @@ std::vector<Option> Options() {
 }
 
 Variant Environment(const char* kind, int mode, qv::TDateTime generation) {
-  const std::vector<Variant> entries = {
-      U("PQLR52"), Variant(14), Variant(9), U("C01"), U("U01"), U("DEMO"), Variant::FromDate(At(2025, 3, 14, 9, 26)),
-      U("PQLR52S.Class1"), U(kind), Variant(mode), Variant::FromDate(generation), U(""), Variant(1), U("")};
+  const std::vector<Variant> entries = {U("PQLR52"),
+                                        Variant(14),
+                                        Variant(9),
+                                        U("C01"),
+                                        U("U01"),
+                                        U("DEMO"),
+                                        Variant::FromDate(At(2025, 3, 14, 9, 26)),
+                                        U("PQLR52S.Class1"),
+                                        U(kind),
+                                        Variant(mode),
+                                        Variant::FromDate(generation),
+                                        U(""),
+                                        Variant(1),
+                                        U("")};
   Variant env = Variant::Array(1, static_cast<int>(entries.size()));
   for (std::size_t i = 0; i < entries.size(); ++i) env[static_cast<int>(i) + 1] = entries[i];
   return env;
@@ -71,24 +82,30 @@ Variant TimedRequest() { return Build(Environment("R", 2, At(2025, 3, kTimedDay,
 
 Variant PeriodicRequest() {
   const Variant base = Build(Environment("r", 2, At(2025, 4, 10, 8, 5)));
-  const Variant settings = Variant::ArrayOf({U("Y"), U("08:05"),
-                                             Variant::ArrayOf({Variant(2), Variant::ArrayOf({Variant(0), U("1"), U("10")})}),
-                                             Variant::ArrayOf({U("20250314"), Variant(0)})});
+  const Variant settings = Variant::ArrayOf(
+      {U("Y"), U("08:05"), Variant::ArrayOf({Variant(2), Variant::ArrayOf({Variant(0), U("1"), U("10")})}),
+       Variant::ArrayOf({U("20250314"), Variant(0)})});
   // The year-month range sp04 (option 4) follows the run: the month before it.
-  const Variant shifts = Variant::ArrayOf({Variant(1), U("0\x03sp04\x03Y\x03-1\x03" "1\x03" "0\x03" "0\x03Y\x03-1\x03"
-                                                         "1\x03" "0\x03" "0\x03M\x03" "4")});
+  const Variant shifts = Variant::ArrayOf({Variant(1), U("0\x03sp04\x03Y\x03-1\x03"
+                                                         "1\x03"
+                                                         "0\x03"
+                                                         "0\x03Y\x03-1\x03"
+                                                         "1\x03"
+                                                         "0\x03"
+                                                         "0\x03M\x03"
+                                                         "4")});
   return Variant::ArrayOf({base[0], base[1], base[2], settings, shifts});
 }
 
 Variant WithTraditionalCaptions(Variant request) {
-  return WithCaptions(std::move(request), {"成本分類方式", "選擇類別", "選擇品號", "選擇年月", "僅列印當期有入庫者", "簽核",
-                                           "頁腳", "日期類型", "製表日期"});
+  return WithCaptions(std::move(request), {"成本分類方式", "選擇類別", "選擇品號", "選擇年月", "僅列印當期有入庫者",
+                                           "簽核", "頁腳", "日期類型", "製表日期"});
 }
 
 Variant WithEnglishCaptions(Variant request) {
-  return WithCaptions(std::move(request), {"Cost classification", "Categories", "Items", "Year-months",
-                                           "Only items received in the period", "Sign-off", "Footer", "Date type",
-                                           "Print date"});
+  return WithCaptions(std::move(request),
+                      {"Cost classification", "Categories", "Items", "Year-months", "Only items received in the period",
+                       "Sign-off", "Footer", "Date type", "Print date"});
 }
 
 }  // namespace appserver::service::test

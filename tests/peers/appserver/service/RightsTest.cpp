@@ -55,8 +55,8 @@ INSERT INTO ADMMC VALUES ('U06', 'PQLR52', 'G1', 'Y', 'Y', 'YYYYYYYY', '20260101
 class Rights : public ::testing::Test {
  protected:
   Rights()
-      : db_(storage::Database::OpenSQLite(dir_ / "company.db",
-                                          {storage::Migration(ReadFile(PQLR_COMPANY_SCHEMA)), storage::Migration(kData)})) {}
+      : db_(storage::Database::OpenSQLite(
+            dir_ / "company.db", {storage::Migration(ReadFile(PQLR_COMPANY_SCHEMA)), storage::Migration(kData)})) {}
 
   Variant Of(const std::string& user, const std::string& program = "PQLR52") {
     return RightsRecord(*db_, "DEMO", user, program);
@@ -120,10 +120,8 @@ TEST_F(Rights, ARowCountsOnTheLastDayOfItsValidity) {
 }
 
 TEST_F(Rights, RaisesWhatTheClientCannotGoOnFrom) {
-  EXPECT_EQ(ErrorOf("OTHER", "U01", "PQLR52"),
-            "数据库“OTHER”不是本服务器的公司数据库，无法读取权限。");
-  EXPECT_EQ(ErrorOf("OTHER", "U02", "PQLR52"),
-            "資料庫「OTHER」不是本伺服器的公司資料庫，無法讀取權限。");
+  EXPECT_EQ(ErrorOf("OTHER", "U01", "PQLR52"), "数据库“OTHER”不是本服务器的公司数据库，无法读取权限。");
+  EXPECT_EQ(ErrorOf("OTHER", "U02", "PQLR52"), "資料庫「OTHER」不是本伺服器的公司資料庫，無法讀取權限。");
   EXPECT_EQ(ErrorOf("OTHER", "E01", "PQLR52"),
             "The database \"OTHER\" is not a company database of this server; rights cannot be read.");
   EXPECT_EQ(ErrorOf("DEMO", "", "PQLR52"), "读取权限时没有给出用户代号或程序代号。");
