@@ -1,0 +1,50 @@
+#pragma once
+// Where the application server keeps its data and where it listens, read
+// from its installation: the registry names the folder (value "ServerPath"
+// of HKEY_LOCAL_MACHINE\Software\QVX\Orvane) and OrvaneS.ini in it says the
+// rest.
+//
+//   [DBE Setting]
+//   MainDBType=SQLITE          ; or POSTGRESQL; SQLite when the key is absent
+//   MainServerName=db1:5432    ; PostgreSQL: host[:port]
+//   MainDBName=ERP             ; PostgreSQL: the database; SQLite: Data/<name>.db
+//   MainUserName=report        ; PostgreSQL: the role (its password from libpq's
+//                              ; own places: PGPASSWORD or ~/.pgpass)
+//   [DBPasswordCtrl]
+//   ServerPort=211             ; where the daemon listens
+//
+// On SQLite the job store is Data/ReportCounterS.db and the company database
+// Data/<MainDBName, default "company">.db below the installation folder; on
+// PostgreSQL both live in the one database, so several daemons on several
+// machines share them.
+
+#include <memory>
+#include <string>
+
+#include "storage/Database.h"
+
+namespace appserver::server {
+
+struct StoreLocation {
+  storage::Engine Engine = storage::Engine::SQLite;
+  std::string Path;        // SQLite
+  std::string Connection;  // PostgreSQL, a libpq connection string
+
+  std::unique_ptr<storage::Database> Open(const storage::Schema& schema = {}) const;
+};
+
+struct ServerSettings {
+  std::string Folder;  // the installation folder, ending with "/"
+  int Port = 211;
+  StoreLocation Jobs;     // condition schemes and jobs
+  StoreLocation Company;  // the ERP tables the server reads
+
+  // The installed server's settings; raises qv::EInOutError when the
+  // registry names no server installation.
+  static ServerSettings Installed();
+  // The settings of OrvaneS.ini in folder (the defaults where it is silent
+  // or missing); raises qv::EConvertError for a database kind it does not know.
+  static ServerSettings InFolder(std::string folder);
+};
+
+}  // namespace appserver::server
