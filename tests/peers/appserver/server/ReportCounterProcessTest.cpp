@@ -16,72 +16,15 @@
 #include "server/JobService.h"
 #include "peers/appserver/service/RequestFixture.h"
 #include "support/Installation.h"
+#include "DaemonProcess.h"
 
 namespace appserver::server {
 namespace {
 
 using qv::Variant;
-
-// Runs the program with the arguments; its exit status and what it wrote.
-struct Outcome {
-  int status = -1;
-  std::string output;
-};
-
-Outcome RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), PQLR_REPORT_COUNTER_PROGRAM);
-  std::string command;
-  for (const std::string& arg : args) command += "'" + arg + "' ";
-  Outcome outcome;
-  FILE* pipe = ::popen((command + "2>&1").c_str(), "r");
-  char buffer[512];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-// The daemon program serving the folder on a free port until the test ends.
-class RunningDaemon {
- public:
-  explicit RunningDaemon(const std::string& folder) {
-    int output[2];
-    EXPECT_EQ(::pipe(output), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(output[1], STDERR_FILENO);
-      ::execl(PQLR_REPORT_COUNTER_PROGRAM, PQLR_REPORT_COUNTER_PROGRAM, "--folder", folder.c_str(), "serve", "--port",
-              "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(output[1]);
-    log_ = ::fdopen(output[0], "r");
-    char line[512] = {};
-    if (log_ && std::fgets(line, sizeof line, log_)) {
-      const std::string text = line;  // "ReportCounterS: serving … on 127.0.0.1:<port>"
-      port_ = std::atoi(text.substr(text.rfind(':') + 1).c_str());
-    }
-  }
-  ~RunningDaemon() {
-    if (pid_ > 0 && status_ < 0) Stop();
-    if (log_) std::fclose(log_);
-  }
-  int Port() const { return port_; }
-  // Stops the daemon with SIGTERM; its exit status.
-  int Stop() {
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return status_;
-  }
-
- private:
-  pid_t pid_ = -1;
-  FILE* log_ = nullptr;
-  int port_ = 0;
-  int status_ = -1;
-};
+using test::RunningDaemon;
+using test::RunProgram;
+using test::Outcome;
 
 TEST(ReportCounterLibrary, AClientCreatesTheServiceByProgIDOnTheInstalledServer) {
   qv::test::Installation installation;
