@@ -3,10 +3,16 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jobs/JobSchema.h"
@@ -14,6 +20,7 @@
 #include "platform/automation/ServerDaemon.h"
 #include "platform/core/DateFormat.h"
 #include "platform/core/Exception.h"
+#include "server/CompanySchema.h"
 #include "server/JobService.h"
 #include "server/ServerSettings.h"
 #include "server/ServiceFactory.h"
@@ -41,6 +48,11 @@ commands:
                                    list jobs, oldest first (S: queued, scheduled,
                                    running, done, failed, cancelled)
   cancel JOB                       cancel a queued or scheduled job
+  load-demo FILE                   create or upgrade the databases, then run the SQL
+                                   of FILE (as make-demo-data writes it; - for
+                                   standard input) into the company database in
+                                   one transaction: all of it or, on the first
+                                   failing statement, nothing
 
 --folder DIR  the server's installation folder (holding OrvaneS.ini); by default
               the one the registry names (ServerPath)
@@ -149,12 +161,149 @@ int Cancel(const ServerSettings& settings, const std::vector<std::string>& rest)
   return 0;
 }
 
+// One statement of a trusted SQL file, without its semicolon.
+struct Statement {
+  std::string_view Text;
+  int Line = 0;  // where it starts, from 1
+};
+
+std::string ReadAll(const std::string& file) {
+  if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + file);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw std::runtime_error("cannot read " + file);
+  return text;
+}
+
+// The statements of sql, split at the semicolons outside quoted texts ('…'
+// with '' inside), quoted names ("…") and comments (-- to the end of the
+// line, /* … */); statements of nothing but comments are left out. This is
+// the portable SQL that make-demo-data writes: dollar quotes and backslash
+// escapes are not understood. Raises when the text ends inside a quote or a
+// comment, which would otherwise swallow the statements after it.
+std::vector<Statement> SplitStatements(std::string_view sql) {
+  std::vector<Statement> statements;
+  std::size_t code = std::string_view::npos;  // the current statement's first character
+  int line = 1, codeLine = 0;
+  auto skipTo = [&](std::size_t from, std::string_view end, const char* what) {
+    const std::size_t found = sql.find(end, from);
+    if (found == std::string_view::npos && end != "\n")
+      throw std::runtime_error("the SQL ends inside " + std::string(what) + " begun on line " + std::to_string(line));
+    const std::size_t last = found == std::string_view::npos ? sql.size() - 1 : found + end.size() - 1;
+    for (std::size_t i = from; i <= last && i < sql.size(); ++i) line += sql[i] == '\n';
+    return last;
+  };
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    const char c = sql[i];
+    const char next = i + 1 < sql.size() ? sql[i + 1] : '\0';
+    if (c == '-' && next == '-') {
+      i = skipTo(i, "\n", "a comment");
+      continue;
+    }
+    if (c == '/' && next == '*') {
+      i = skipTo(i + 2, "*/", "a comment");
+      continue;
+    }
+    if (c == ';') {
+      if (code != std::string_view::npos) statements.push_back({sql.substr(code, i - code), codeLine});
+      code = std::string_view::npos;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c)) && code == std::string_view::npos) {
+      code = i;
+      codeLine = line;
+    }
+    if (c == '\'') i = skipTo(i + 1, "'", "a quoted text");
+    else if (c == '"') i = skipTo(i + 1, "\"", "a quoted name");
+    else if (c == '\n') ++line;
+  }
+  if (code != std::string_view::npos) statements.push_back({sql.substr(code), codeLine});
+  return statements;
+}
+
+// The statement's first word in upper case.
+std::string FirstWord(std::string_view statement) {
+  std::string word;
+  for (char c : statement) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return word;
+}
+
+// The file's own BEGIN and COMMIT are not run, since the whole file runs in
+// the tool's one transaction; anything else that ends or splits a
+// transaction would break all or nothing, so it is refused.
+bool ControlsTransaction(const std::string& word) {
+  return word == "ROLLBACK" || word == "SAVEPOINT" || word == "RELEASE" || word == "ABORT";
+}
+
+constexpr std::size_t kProgressEvery = 5000;
+
+// Runs the statements into the company database; raises naming the first
+// one that fails.
+std::size_t Load(const ServerSettings& settings, const std::string& file) {
+  const std::string sql = ReadAll(file);
+  const std::vector<Statement> statements = SplitStatements(sql);
+  PrepareDatabases(settings);
+  const auto company = settings.Company.Open(CompanySchema());
+  // One transaction, not RunInTransaction: a conflict with another writer
+  // fails the load instead of running a long file again.
+  storage::Transaction transaction(*company);
+  const Statement* opened = nullptr;  // the file's BEGIN not yet committed
+  for (std::size_t n = 1; n <= statements.size(); ++n) {
+    const Statement& statement = statements[n - 1];
+    const std::string where = "statement " + std::to_string(n) + " (line " + std::to_string(statement.Line) + ")";
+    const std::string word = FirstWord(statement.Text);
+    if (ControlsTransaction(word)) throw std::runtime_error(where + ": " + word + " would break the one transaction");
+    if (word == "BEGIN" || word == "START") {
+      opened = &statement;
+    } else if (word == "COMMIT" || word == "END") {
+      opened = nullptr;
+    } else {
+      try {
+        company->Execute(statement.Text);
+      } catch (const qv::Exception& error) {
+        throw std::runtime_error(where + ": " + error.Message());
+      }
+    }
+    if (n % kProgressEvery == 0)
+      std::fprintf(stderr, "ReportCounterS: %zu of %zu statements run\n", n, statements.size());
+  }
+  // A file cut short after a statement would otherwise load in part.
+  if (opened)
+    throw std::runtime_error("the transaction begun on line " + std::to_string(opened->Line) +
+                             " is never committed: the file is cut short");
+  transaction.Commit();
+  return statements.size();
+}
+
+int LoadDemo(const ServerSettings& settings, const std::vector<std::string>& rest) {
+  if (rest.size() != 1) BadUsage("load-demo takes one file (- for standard input)");
+  const std::string& file = rest[0];
+  const std::string name = file == "-" ? "standard input" : file;
+  std::string failure;
+  try {
+    const std::size_t count = Load(settings, file);
+    std::printf("%zu statements of %s loaded into the company database\n", count, name.c_str());
+    return 0;
+  } catch (const qv::Exception& error) {
+    failure = error.Message();
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  std::fprintf(stderr, "ReportCounterS: %s: %s; nothing was loaded\n", name.c_str(), failure.c_str());
+  return kFailed;
+}
+
 int Run(const Arguments& arguments) {
   const ServerSettings settings =
       arguments.folder ? ServerSettings::InFolder(*arguments.folder) : ServerSettings::Installed();
   if (arguments.command == "serve") return Serve(settings, arguments.rest);
   if (arguments.command == "jobs") return ListJobs(settings, arguments.rest);
   if (arguments.command == "cancel") return Cancel(settings, arguments.rest);
+  if (arguments.command == "load-demo") return LoadDemo(settings, arguments.rest);
   if (arguments.command == "init") {
     if (!arguments.rest.empty()) BadUsage("init takes no arguments");
     PrepareDatabases(settings);
