@@ -8,4 +8,8 @@ namespace appserver::server {
 
 storage::Schema CompanySchema();
 
+// The company schema keeps its version apart from the job store's, so that on
+// PostgreSQL both live in one database.
+inline constexpr std::string_view kCompanyVersionTable = "company_schema_version";
+
 }  // namespace appserver::server

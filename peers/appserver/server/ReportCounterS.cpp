@@ -143,7 +143,7 @@ int ListJobs(const ServerSettings& settings, const std::vector<std::string>& res
   }
   filter.User = Option(rest, "--user");
   if (auto limit = Option(rest, "--limit")) filter.Limit = Number(*limit, "--limit");
-  jobs::JobStore store(settings.Jobs.Open(jobs::JobSchema()));
+  jobs::JobStore store(OpenJobStore(settings));
   for (const jobs::Job& job : store.List(filter))
     std::printf("%s  %-9s  %-10s  %-10s  %s\n", job.Number.c_str(), std::string(jobs::StateName(job.State)).c_str(),
                 job.User.c_str(), job.Program.c_str(), qv::FormatDateTime("yyyy-mm-dd hh:nn:ss", job.Created).c_str());
@@ -152,7 +152,7 @@ int ListJobs(const ServerSettings& settings, const std::vector<std::string>& res
 
 int Cancel(const ServerSettings& settings, const std::vector<std::string>& rest) {
   if (rest.size() != 1) BadUsage("cancel takes one job number");
-  jobs::JobStore store(settings.Jobs.Open(jobs::JobSchema()));
+  jobs::JobStore store(OpenJobStore(settings));
   if (const std::string error = store.Cancel(rest[0]); !error.empty()) {
     std::fprintf(stderr, "ReportCounterS: %s\n", error.c_str());
     return kFailed;
@@ -247,7 +247,7 @@ std::size_t Load(const ServerSettings& settings, const std::string& file) {
   const std::string sql = ReadAll(file);
   const std::vector<Statement> statements = SplitStatements(sql);
   PrepareDatabases(settings);
-  const auto company = settings.Company.Open(CompanySchema());
+  const auto company = OpenCompany(settings);
   // One transaction, not RunInTransaction: a conflict with another writer
   // fails the load instead of running a long file again.
   storage::Transaction transaction(*company);

@@ -46,10 +46,17 @@ std::string PostgreSQLConnection(const qv::TIniFile& ini) {
 
 }  // namespace
 
-std::unique_ptr<storage::Database> StoreLocation::Open(const storage::Schema& schema) const {
-  if (Engine == storage::Engine::PostgreSQL) return storage::Database::OpenPostgreSQL(Connection, schema);
-  std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
-  return storage::Database::OpenSQLite(Path, schema);
+std::unique_ptr<storage::Database> StoreLocation::Open(const storage::Schema& schema,
+                                                       std::string_view versionTable) const {
+  std::unique_ptr<storage::Database> database;
+  if (Engine == storage::Engine::PostgreSQL) {
+    database = storage::Database::OpenPostgreSQL(Connection);
+  } else {
+    std::filesystem::create_directories(std::filesystem::path(Path).parent_path());
+    database = storage::Database::OpenSQLite(Path);
+  }
+  if (!schema.empty()) database->Migrate(schema, versionTable);
+  return database;
 }
 
 ServerSettings ServerSettings::Installed() {

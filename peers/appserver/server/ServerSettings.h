@@ -30,7 +30,9 @@ struct StoreLocation {
   std::string Path;        // SQLite
   std::string Connection;  // PostgreSQL, a libpq connection string
 
-  std::unique_ptr<storage::Database> Open(const storage::Schema& schema = {}) const;
+  // Connects and brings the schema (its version kept in versionTable) up to date.
+  std::unique_ptr<storage::Database> Open(const storage::Schema& schema = {},
+                                          std::string_view versionTable = storage::Database::kVersionTable) const;
 };
 
 struct ServerSettings {

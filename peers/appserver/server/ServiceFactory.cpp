@@ -6,13 +6,21 @@
 
 namespace appserver::server {
 
+std::unique_ptr<storage::Database> OpenJobStore(const ServerSettings& settings) {
+  return settings.Jobs.Open(jobs::JobSchema());
+}
+
+std::unique_ptr<storage::Database> OpenCompany(const ServerSettings& settings) {
+  return settings.Company.Open(CompanySchema(), kCompanyVersionTable);
+}
+
 qv::AutomationPtr MakeJobService(const ServerSettings& settings) {
-  return std::make_shared<JobService>(settings.Jobs.Open(jobs::JobSchema()), settings.Company.Open(CompanySchema()));
+  return std::make_shared<JobService>(OpenJobStore(settings), OpenCompany(settings));
 }
 
 void PrepareDatabases(const ServerSettings& settings) {
-  settings.Jobs.Open(jobs::JobSchema());
-  settings.Company.Open(CompanySchema());
+  OpenJobStore(settings);
+  OpenCompany(settings);
 }
 
 }  // namespace appserver::server

@@ -9,6 +9,10 @@ namespace appserver::server {
 
 qv::AutomationPtr MakeJobService(const ServerSettings& settings);
 
+// Connections to the job store and the company database, their schemas up to date.
+std::unique_ptr<storage::Database> OpenJobStore(const ServerSettings& settings);
+std::unique_ptr<storage::Database> OpenCompany(const ServerSettings& settings);
+
 // Creates or upgrades both databases to the schemas this program knows.
 void PrepareDatabases(const ServerSettings& settings);
 

@@ -25,28 +25,39 @@ qv::Variant Database::QueryValue(std::string_view sql, const Params& params) {
 // ---- schema ----
 
 namespace {
-const char* const kCreateVersionTable =
-    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER PRIMARY KEY)";
+
+// The name goes into the SQL text (a name cannot be bound), so it is held to
+// lower-case letters, digits and "_".
+std::string VersionTable(std::string_view name) {
+  const bool plain = !name.empty() && name.size() <= 63 && !(name[0] >= '0' && name[0] <= '9') &&
+                     name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") == std::string_view::npos;
+  if (!plain) throw qv::EDatabaseError("'" + std::string(name) + "' is not a plain name for a version table");
+  return std::string(name);
 }
 
-int Database::SchemaVersion() {
-  if (!TableExists("schema_version")) return 0;
-  qv::Variant version = QueryValue("SELECT MAX(version) FROM schema_version");
+}  // namespace
+
+int Database::SchemaVersion(std::string_view versionTable) {
+  const std::string table = VersionTable(versionTable);
+  if (!TableExists(table)) return 0;
+  qv::Variant version = QueryValue("SELECT MAX(version) FROM " + table);
   return version.IsNull() ? 0 : version.ToInt();
 }
 
-void Database::Migrate(const Schema& schema) {
-  while (ApplyNextStep(schema)) {
+void Database::Migrate(const Schema& schema, std::string_view versionTable) {
+  VersionTable(versionTable);
+  while (ApplyNextStep(schema, versionTable)) {
   }
 }
 
 // Applies the first missing step, under the migration lock; false when
 // there was none.
-bool Database::ApplyNextStep(const Schema& schema) {
+bool Database::ApplyNextStep(const Schema& schema, std::string_view versionTable) {
+  const std::string table = VersionTable(versionTable);
   Transaction transaction(*this, TransactionKind::Migration);
-  ExecuteScript(kCreateVersionTable);
+  ExecuteScript("CREATE TABLE IF NOT EXISTS " + table + " (version INTEGER PRIMARY KEY)");
   int known = static_cast<int>(schema.size());
-  int current = SchemaVersion();
+  int current = SchemaVersion(table);
   if (current > known)
     Fail("the schema is at version " + std::to_string(current) + ", newer than version " +
              std::to_string(known) + " this program knows; refusing to use it",
@@ -64,7 +75,7 @@ bool Database::ApplyNextStep(const Schema& schema) {
     throw qv::EDatabaseError("schema step " + std::to_string(current + 1) + " failed: " +
                              error.Message());
   }
-  Execute("INSERT INTO schema_version (version) VALUES (?)", {current + 1});
+  Execute("INSERT INTO " + table + " (version) VALUES (?)", {current + 1});
   transaction.Commit();
   return true;
 }

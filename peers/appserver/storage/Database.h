@@ -98,9 +98,15 @@ class Database {
   // Applies the steps the database lacks, each in a transaction of its own,
   // holding a lock so that processes opening one fresh database at once
   // apply each step once. Raises for a database of a newer version.
-  void Migrate(const Schema& schema);
-  // The number of steps applied; 0 for a database without schema_version.
-  int SchemaVersion();
+  //
+  // Each schema keeps its version in a table of its own, "schema_version"
+  // unless named (a plain lower-case name), so that two schemas can share
+  // one database.
+  void Migrate(const Schema& schema, std::string_view versionTable = kVersionTable);
+  // The number of steps applied; 0 for a database without the table.
+  int SchemaVersion(std::string_view versionTable = kVersionTable);
+
+  static constexpr std::string_view kVersionTable = "schema_version";
 
   bool InTransaction() const { return inTransaction_; }
 
@@ -131,7 +137,7 @@ class Database {
 
  private:
   friend class Transaction;
-  bool ApplyNextStep(const Schema& schema);
+  bool ApplyNextStep(const Schema& schema, std::string_view versionTable);
   static void PauseBeforeRetry(int attempt);
 
   std::string name_;

@@ -50,7 +50,7 @@ std::string MakeDemoData(const qv::test::TempDir& folder) {
 }
 
 long long Count(const ServerSettings& settings, const std::string& table) {
-  return settings.Company.Open(CompanySchema())->QueryValue("SELECT COUNT(*) FROM " + table).ToInt64();
+  return OpenCompany(settings)->QueryValue("SELECT COUNT(*) FROM " + table).ToInt64();
 }
 
 const char* const kCompanyRow =
@@ -145,7 +145,7 @@ TEST(LoadDemo, QuotesAndCommentsKeepTheirSemicolons) {
   qv::test::WriteFile(folder / "demo.sql", qv::test::ReadFile(folder / "demo.sql") + ";\nCOMMIT");
   const Outcome loaded = LoadDemo(folder.Path(), folder / "demo.sql");
   ASSERT_EQ(loaded.status, 0) << loaded.output;
-  const auto company = ServerSettings::InFolder(folder.Path()).Company.Open(CompanySchema());
+  const auto company = OpenCompany(ServerSettings::InFolder(folder.Path()));
   const auto rows = company->Query("SELECT MA001, MA002, MA003 FROM ADMMA ORDER BY MA001").Rows;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][1].ToString(), "a;b'c");

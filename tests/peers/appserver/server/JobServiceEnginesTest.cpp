@@ -33,23 +33,17 @@ Variant Record(const std::string& name, const std::string& user, bool overwrite 
                            Variant::Unicode("2025;03"), overwrite});
 }
 
-// The job store and the company database each on a fresh database of the
-// engine; every session connects to them afresh, as in the daemon.
+// The job store and the company database in one fresh database of the
+// engine, as the server keeps them on PostgreSQL; every session connects to
+// it afresh, as in the daemon.
 class JobServiceEnginesTest : public storage::test::StorageTest {
  protected:
-  void SetUp() override {
-    StorageTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    company_ = Kind() == storage::Engine::SQLite
-                   ? std::unique_ptr<storage::test::FreshDatabase>(std::make_unique<storage::test::FreshSQLite>())
-                   : std::make_unique<storage::test::FreshPostgreSQL>(*storage::test::PostgreSQLServer());
-  }
   qv::AutomationPtr Session() {
-    return std::make_shared<JobService>(Open(jobs::JobSchema()), company_->Open(CompanySchema()));
+    std::unique_ptr<storage::Database> company = Open();
+    company->Migrate(CompanySchema(), kCompanyVersionTable);
+    return std::make_shared<JobService>(Open(jobs::JobSchema()), std::move(company));
   }
   jobs::JobStore Store() { return jobs::JobStore(Open(jobs::JobSchema())); }
-
-  std::unique_ptr<storage::test::FreshDatabase> company_;
 };
 
 TEST_P(JobServiceEnginesTest, SchemesGoThroughTheMembers) {

@@ -36,7 +36,7 @@ Variant Record(const std::string& name, const std::string& user, bool overwrite 
 class JobServiceTest : public ::testing::Test {
  protected:
   qv::AutomationPtr Session() { return MakeJobService(settings_); }
-  jobs::JobStore Store() { return jobs::JobStore(settings_.Jobs.Open(jobs::JobSchema())); }
+  jobs::JobStore Store() { return jobs::JobStore(OpenJobStore(settings_)); }
 
   qv::test::TempDir folder_;
   ServerSettings settings_ = ServerSettings::InFolder(folder_.Path());
@@ -137,7 +137,7 @@ TEST_F(JobServiceTest, MembersRefuseWrongArgumentsAndUnknownProviders) {
 TEST_F(JobServiceTest, RightsComeFromTheCompanyDatabase) {
   qv::AutomationPtr session = Session();
   EXPECT_THROW(session->Call("GetPower", {Variant::ArrayOf({"DEMO", "U01", "PQLR52", ""})}), qv::Exception);
-  settings_.Company.Open(CompanySchema())
+  OpenCompany(settings_)
       ->Execute("INSERT INTO ADMMA (MA001, MA002, MA003, MA004) VALUES (?, ?, ?, ?)",
                 {"C01", Variant::Unicode("示范公司"), Variant::Unicode("示范"), "DEMO"});
   const Variant rights = session->Call("GetPower", {Variant::ArrayOf({"DEMO", "U01", "PQLR52", ""})});

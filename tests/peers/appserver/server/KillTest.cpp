@@ -22,6 +22,7 @@
 #include "platform/core/Exception.h"
 #include "server/JobService.h"
 #include "server/ServerSettings.h"
+#include "server/ServiceFactory.h"
 #include "support/TestSupport.h"
 
 namespace appserver::server {
@@ -70,7 +71,7 @@ TEST(ReportCounterKill, EveryAnsweredJobSurvivesTheDaemonBeingKilled) {
     EXPECT_EQ(daemon.Stop(SIGKILL), 128 + SIGKILL);
     for (std::thread& client : clients) client.join();
   }
-  jobs::JobStore store(ServerSettings::InFolder(folder.Path()).Jobs.Open(jobs::JobSchema()));
+  jobs::JobStore store(OpenJobStore(ServerSettings::InFolder(folder.Path())));
   jobs::JobFilter all;
   all.Limit = 1 << 30;
   std::set<std::string> stored;

@@ -215,6 +215,20 @@ TEST_P(StorageTest, MigrationsApplyOnceAndInOrder) {
   EXPECT_EQ(AppliedSteps(*upgraded), (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 
+// Two schemas in one database, each with its version table: one's steps do
+// not count as the other's.
+TEST_P(StorageTest, SchemasWithVersionTablesOfTheirOwnShareADatabase) {
+  auto db = Open(kLoggedSchema);
+  const Schema other = {"CREATE TABLE other_thing (id INTEGER PRIMARY KEY)"};
+  db->Migrate(other, "other_schema_version");
+  EXPECT_EQ(db->SchemaVersion(), 3);
+  EXPECT_EQ(db->SchemaVersion("other_schema_version"), 1);
+  db->Migrate(kLoggedSchema);
+  EXPECT_EQ(AppliedSteps(*db), (std::vector<std::int64_t>{1, 2, 3}));
+  for (const char* name : {"", "Upper", "a;b", "x y", "9lives"})
+    EXPECT_THROW(db->Migrate(other, name), qv::EDatabaseError) << name;
+}
+
 TEST_P(StorageTest, ADatabaseOfANewerSchemaIsRefused) {
   Open(kLoggedSchema);
   Schema older(kLoggedSchema.begin(), kLoggedSchema.begin() + 2);
