@@ -4,15 +4,10 @@
 // form's session hands over are kept in the server's store.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "peers/appserver/server/DaemonProcess.h"
 #include "peers/appserver/service/RequestFixture.h"
 #include "platform/ui/Application.h"
 #include "plugin/PluginHost.h"
@@ -21,41 +16,6 @@ namespace qv::test {
 namespace {
 
 constexpr const char* kJobService = "ReportCounterS.dmReportCounter";
-
-// The program ReportCounterS serving a folder on 127.0.0.2 (127.0.0.1 names
-// the in-process service), stopped with the test.
-class ServiceProgram {
- public:
-  explicit ServiceProgram(const std::string& folder) {
-    int output[2];
-    EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(output[1], STDERR_FILENO);
-      ::execl(PQLR_REPORT_COUNTER_PROGRAM, PQLR_REPORT_COUNTER_PROGRAM, "--folder", folder.c_str(), "serve",
-              "--address", "127.0.0.2", "--port", "0", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(output[1]);
-    log_ = ::fdopen(output[0], "r");
-    char line[512] = {};
-    if (log_ && std::fgets(line, sizeof line, log_)) {
-      const std::string text = line;  // "ReportCounterS: serving … on 127.0.0.2:<port>"
-      port_ = std::atoi(text.substr(text.rfind(':') + 1).c_str());
-    }
-  }
-  ~ServiceProgram() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    if (log_) std::fclose(log_);
-  }
-  int Port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* log_ = nullptr;
-  int port_ = 0;
-};
 
 class PluginJobServiceTest : public PluginHostTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -68,7 +28,8 @@ class PluginJobServiceTest : public PluginHostTest, public ::testing::WithParamI
   // The form's session, in the process or over the network as asked.
   Variant OpenSession(bool remote) {
     if (remote) {
-      program_ = std::make_unique<ServiceProgram>(serverFolder_);
+      // 127.0.0.1 names the in-process service, so the daemon listens on another loopback address.
+      program_ = std::make_unique<appserver::server::test::RunningDaemon>(serverFolder_, "127.0.0.2");
       WriteFile(install.Folder("client") + "/OrvaneC.ini",
                 "[Server Information]\nComputerName=127.0.0.2\nServerPort=" + std::to_string(program_->Port()) +
                     "\n");
@@ -88,7 +49,7 @@ class PluginJobServiceTest : public PluginHostTest, public ::testing::WithParamI
   }
 
   std::string serverFolder_;
-  std::unique_ptr<ServiceProgram> program_;
+  std::unique_ptr<appserver::server::test::RunningDaemon> program_;
   ControllerPtr controller_;
 };
 

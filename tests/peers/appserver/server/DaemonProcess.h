@@ -35,24 +35,25 @@ inline Outcome RunProgram(std::vector<std::string> args) {
   return outcome;
 }
 
-// The daemon program serving the folder on a free port until the test ends.
+// The daemon program serving the folder on a free port of the address until
+// the test ends.
 class RunningDaemon {
  public:
-  explicit RunningDaemon(const std::string& folder) {
+  explicit RunningDaemon(const std::string& folder, const std::string& address = "127.0.0.1") {
     int output[2];
     EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);  // stderr, dup2-ed, stays open across exec
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(output[1], STDERR_FILENO);
-      ::execl(PQLR_REPORT_COUNTER_PROGRAM, PQLR_REPORT_COUNTER_PROGRAM, "--folder", folder.c_str(), "serve", "--port",
-              "0", static_cast<char*>(nullptr));
+      ::execl(PQLR_REPORT_COUNTER_PROGRAM, PQLR_REPORT_COUNTER_PROGRAM, "--folder", folder.c_str(), "serve",
+              "--address", address.c_str(), "--port", "0", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(output[1]);
     log_ = ::fdopen(output[0], "r");
     char line[512] = {};
     if (log_ && std::fgets(line, sizeof line, log_)) {
-      const std::string text = line;  // "ReportCounterS: serving … on 127.0.0.1:<port>"
+      const std::string text = line;  // "ReportCounterS: serving … on <address>:<port>"
       port_ = std::atoi(text.substr(text.rfind(':') + 1).c_str());
     }
     // What the daemon logs later is read and dropped, so it never waits on a full pipe.
