@@ -4,6 +4,9 @@
 // up to the busy timeout.
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "storage/Database.h"
 #include "storage/Placeholders.h"
 
@@ -40,7 +43,7 @@ class SQLiteDatabase final : public Database {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, static_cast<int>(options.BusyTimeout.count()));
     try {
-      Configure();
+      Configure(options.BusyTimeout);
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -92,11 +95,27 @@ class SQLiteDatabase final : public Database {
   }
 
  private:
-  void Configure() {
-    QueryResult mode = Query("PRAGMA journal_mode=WAL", {});
+  void Configure(std::chrono::milliseconds busyTimeout) {
+    QueryResult mode = SwitchToWal(busyTimeout);
     std::string journal = mode.Rows.empty() ? "" : mode.Rows.front().front().ToString();
     if (journal != "wal") Fail("cannot switch to the WAL journal", "journal mode is '" + journal + "'");
     ExecuteScript("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON");
+  }
+
+  // Switching a fresh file to WAL needs it to itself. When another
+  // connection switches it at the same moment, SQLite answers "locked" at
+  // once rather than wait (waiting could deadlock the two), so the switch is
+  // tried again within the busy timeout.
+  QueryResult SwitchToWal(std::chrono::milliseconds busyTimeout) {
+    const auto until = std::chrono::steady_clock::now() + busyTimeout;
+    for (;;) {
+      try {
+        return Query("PRAGMA journal_mode=WAL", {});
+      } catch (const EStorageConflict&) {
+        if (std::chrono::steady_clock::now() >= until) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
   }
 
   static std::string Abbreviated(std::string_view sql) {
