@@ -177,7 +177,7 @@ CREATE TABLE INVMA (
 CREATE TABLE INVMB (
   MB001 VARCHAR(20)  NOT NULL,          -- item code
   MB002 VARCHAR(60)  NOT NULL,          -- name
-  MB003 VARCHAR(60)  NOT NULL DEFAULT '', -- specification
+  MB003 VARCHAR(60)  NOT NULL DEFAULT '', -- model (size, grade, make-up of the item)
   MB004 VARCHAR(6)   NOT NULL,          -- stock unit
   MB005 VARCHAR(6),                     -- category in scheme '1'
   MB006 VARCHAR(6),                     -- category in scheme '2'
