@@ -7,7 +7,8 @@
 //      TClientDataSet through LoadTable and the provider "pvdConSave", in the
 //      process and over the daemon.
 // A wrong answer to a request fails the run (exit 1); missed targets are
-// printed, not failed.
+// printed, not failed. PostgreSQL's figures are durable only on a server
+// that syncs: eval "$(scripts/postgres start --durable)".
 //
 //   bench_appserver [seconds per submission run, default 3]
 
