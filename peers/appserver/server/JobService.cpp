@@ -1,7 +1,9 @@
 #include "server/JobService.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/AsciiText.h"
 #include "platform/core/Exception.h"
+#include "service/IncomingText.h"
 #include "service/RequestCheck.h"
 #include "service/Rights.h"
 
@@ -40,8 +42,9 @@ std::string NotStored(Language language, const std::string& why) {
 
 }  // namespace
 
-JobService::JobService(std::unique_ptr<storage::Database> jobs, std::unique_ptr<storage::Database> company)
-    : store_(std::move(jobs)), company_(std::move(company)) {
+JobService::JobService(std::unique_ptr<storage::Database> jobs, std::unique_ptr<storage::Database> company,
+                       int textCodePage)
+    : store_(std::move(jobs)), company_(std::move(company)), textCodePage_(textCodePage) {
   Method("LoadTable", [this](std::vector<Variant>& args) {
     RequireArgs(args, 1);
     if (std::string refusal = ActFor(TextAt(args[0], 0)); !refusal.empty()) throw qv::EOleError(refusal);
@@ -91,6 +94,15 @@ JobService::JobService(std::unique_ptr<storage::Database> jobs, std::unique_ptr<
     const qv::TDateTime time = args[2].Type() == qv::VarType::Date ? args[2].ToDate() : qv::Clock::Now();
     return Variant(store_.AddStatus(args[0].IsText() ? args[0].ToString() : "", args[1].ToString(), time));
   });
+}
+
+Variant JobService::Invoke(std::string_view member, std::vector<Variant>& args) {
+  if (std::optional<std::string> unreadable = service::MakeTextsUtf8(args, textCodePage_)) {
+    const std::string name = qv::AsciiUpper(std::string(member));
+    if (name == "REQUEST" || name == "REQUEST1") return Variant(Refuse(*unreadable));
+    throw qv::EOleError(*unreadable);
+  }
+  return DispatchObject::Invoke(member, args);
 }
 
 std::string JobService::ActFor(const std::string& user) {

@@ -17,6 +17,10 @@
 //   Request1(request, computer)           the job number, or "ERROR"
 //   ErrorDescript()                       why the last request was refused
 //   UpdateStatus1(jobNumber, text, time)  a status entry of a job
+//
+// Texts arrive as Unicode or as narrow text, UTF-8 or in the server's code
+// page of database texts; they are stored as UTF-8, and a text that is
+// neither is refused (as "ERROR" for the two requests).
 
 #include <memory>
 #include <optional>
@@ -32,7 +36,10 @@ inline constexpr const char* kJobServiceProgID = "ReportCounterS.dmReportCounter
 
 class JobService : public qv::DispatchObject {
  public:
-  JobService(std::unique_ptr<storage::Database> jobs, std::unique_ptr<storage::Database> company);
+  JobService(std::unique_ptr<storage::Database> jobs, std::unique_ptr<storage::Database> company,
+             int textCodePage = 936);
+
+  qv::Variant Invoke(std::string_view member, std::vector<qv::Variant>& args) override;
 
  private:
   qv::Variant Register(const qv::Variant& request, const std::string& computer);
@@ -45,6 +52,7 @@ class JobService : public qv::DispatchObject {
   std::optional<std::string> user_;
   std::string program_;  // named by the last LoadTable
   std::string lastRefusal_;
+  int textCodePage_;
 };
 
 }  // namespace appserver::server

@@ -75,6 +75,7 @@ ServerSettings ServerSettings::InFolder(std::string folder) {
   ServerSettings settings;
   settings.Folder = folder;
   settings.Port = ini.ReadInteger("DBPasswordCtrl", "ServerPort", 211);
+  settings.TextCodePage = ini.ReadInteger("CodePage", "DBCodePage", 936);
   const storage::Engine engine = EngineNamed(ini.ReadString(kDatabaseSection, "MainDBType", ""));
   settings.Jobs.Engine = settings.Company.Engine = engine;
   if (engine == storage::Engine::PostgreSQL) {

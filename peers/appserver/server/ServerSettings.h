@@ -12,6 +12,8 @@
 //                              ; own places: PGPASSWORD or ~/.pgpass)
 //   [DBPasswordCtrl]
 //   ServerPort=211             ; where the daemon listens
+//   [CodePage]
+//   DBCodePage=936             ; how narrow text that is not UTF-8 is read
 //
 // On SQLite the job store is Data/ReportCounterS.db and the company database
 // Data/<MainDBName, default "company">.db below the installation folder; on
@@ -38,6 +40,7 @@ struct StoreLocation {
 struct ServerSettings {
   std::string Folder;  // the installation folder, ending with "/"
   int Port = 211;
+  int TextCodePage = 936;  // of narrow text from clients that is not UTF-8
   StoreLocation Jobs;     // condition schemes and jobs
   StoreLocation Company;  // the ERP tables the server reads
 

@@ -15,7 +15,7 @@ std::unique_ptr<storage::Database> OpenCompany(const ServerSettings& settings) {
 }
 
 qv::AutomationPtr MakeJobService(const ServerSettings& settings) {
-  return std::make_shared<JobService>(OpenJobStore(settings), OpenCompany(settings));
+  return std::make_shared<JobService>(OpenJobStore(settings), OpenCompany(settings), settings.TextCodePage);
 }
 
 void PrepareDatabases(const ServerSettings& settings) {

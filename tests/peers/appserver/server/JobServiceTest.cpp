@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "jobs/JobStore.h"
 #include "platform/core/Exception.h"
 #include "platform/data/ClientDataSet.h"
+#include "platform/system/CodePages.h"
 #include "server/CompanySchema.h"
 #include "server/JobService.h"
 #include "server/ServiceFactory.h"
@@ -30,6 +32,19 @@ Variant Key(const std::string& name, const std::string& user, const std::string&
 Variant Record(const std::string& name, const std::string& user, bool overwrite = false) {
   return Variant::ArrayOf({Variant::Unicode(name), user, "20250314", "PQLR52", "edYear;edMonth",
                            Variant::Unicode("2025;03"), overwrite});
+}
+
+// Every Unicode text of value as narrow text of the code page, as an older
+// client sends it.
+Variant InCodePage(Variant value, int codePage) {
+  if (value.Type() == qv::VarType::UString) {
+    std::string narrow;
+    EXPECT_TRUE(qv::TryEncodeCodePage(value.TextRef(), codePage, narrow));
+    return Variant(narrow);
+  }
+  if (value.IsArray())
+    for (Variant& element : value.ArrayMut().Elements()) element = InCodePage(element, codePage);
+  return value;
 }
 
 // A server installation in a temporary folder, on SQLite (no OrvaneS.ini).
@@ -118,6 +133,42 @@ TEST_F(JobServiceTest, ARefusedRequestAnswersErrorWithTheReasonAndStoresNothing)
   EXPECT_EQ(session->Call("Request", {QueueRequest()}).ToString(), "ERROR");
   EXPECT_EQ(session->Call("ErrorDescript").ToString(), "此连接代表用户 U99，不能代表用户 U01。");
   EXPECT_TRUE(Store().List().empty());
+}
+
+// Narrow text in the server's code page (936 unless OrvaneS.ini says
+// otherwise) is stored as UTF-8; text that is neither that nor UTF-8 is
+// refused before anything is stored.
+TEST_F(JobServiceTest, NarrowTextIsStoredAsUtf8AndUnreadableTextIsRefused) {
+  qv::AutomationPtr session = Session();
+  session->Call("LoadTable", {Variant::ArrayOf({"U01", "PQLR52"})});
+  EXPECT_EQ(session->Call("InsertConTable", {InCodePage(Record("月报", "U01"), 936)}).ToString(), "");
+  const std::string number = session->Call("Request", {InCodePage(QueueRequest(), 936)}).ToString();
+  ASSERT_EQ(number.size(), 8u) << session->Call("ErrorDescript").ToString();
+
+  const Variant schemes = Store().SchemeRecords("U01", "PQLR52")[1];
+  ASSERT_EQ(schemes.HighBound(1), 0);
+  EXPECT_EQ(schemes.At(0, 0).ToString(), "月报");
+  EXPECT_TRUE(Store().List()[0].Request == QueueRequest());  // texts compared by their bytes
+
+  Variant unreadable = QueueRequest();
+  unreadable[unreadable.LowBound()] = Variant(std::string("\xff\xfe"));
+  EXPECT_EQ(session->Call("Request", {unreadable}).ToString(), "ERROR");
+  EXPECT_EQ(session->Call("ErrorDescript").ToString(),
+            "Argument 1 holds a text that is neither UTF-8 nor text of code page 936");
+  EXPECT_THROW(session->Call("DeleteConTable", {Key("\xa1", "U01", "PQLR52")}), qv::EOleError);
+  EXPECT_EQ(Store().List().size(), 1u);
+  EXPECT_EQ(Store().SchemeRecords("U01", "PQLR52")[1].HighBound(1), 0);
+
+  // The same bytes read as traditional Chinese where the server says so.
+  qv::test::WriteFile(folder_ / "OrvaneS.ini", "[CodePage]\nDBCodePage=950\n");
+  settings_ = ServerSettings::InFolder(folder_.Path());
+  qv::AutomationPtr traditional = Session();
+  traditional->Call("LoadTable", {Variant::ArrayOf({"U01", "PQLR52"})});
+  EXPECT_EQ(traditional->Call("InsertConTable", {InCodePage(Record("月報", "U01"), 950)}).ToString(), "");
+  const Variant both = Store().SchemeRecords("U01", "PQLR52")[1];
+  ASSERT_EQ(both.HighBound(1), 1);
+  EXPECT_EQ(std::set<std::string>({both.At(0, 0).ToString(), both.At(1, 0).ToString()}),
+            std::set<std::string>({"月报", "月報"}));
 }
 
 TEST_F(JobServiceTest, MembersRefuseWrongArgumentsAndUnknownProviders) {
