@@ -113,6 +113,16 @@ class PostgreSQLDatabase final : public Database {
     }
   }
 
+  // A connection the server dropped (a restart, a terminated backend) is
+  // made again before the next statement outside a transaction; inside one,
+  // the transaction is lost anyway and fails.
+  void Reconnect() {
+    if (PQstatus(conn_) != CONNECTION_BAD) return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK) Fail("cannot reconnect", PQerrorMessage(conn_));
+    if (PQsetClientEncoding(conn_, "UTF8") != 0) Fail("cannot use UTF-8", PQerrorMessage(conn_));
+  }
+
   ~PostgreSQLDatabase() override { PQfinish(conn_); }
 
   Engine Kind() const override { return Engine::PostgreSQL; }
@@ -139,10 +149,29 @@ class PostgreSQLDatabase final : public Database {
 
  protected:
   void ExecuteScript(std::string_view sql) override {
+    if (!InTransaction()) Reconnect();
     Check(Result(PQexec(conn_, std::string(sql).c_str())), sql);
   }
 
   void Begin(TransactionKind kind) override {
+    // Nothing has run yet, so a start that finds the connection dropped is
+    // tried once more on a new one.
+    try {
+      StartTransaction(kind);
+    } catch (const qv::EDatabaseError&) {
+      if (PQstatus(conn_) != CONNECTION_BAD) throw;
+      StartTransaction(kind);
+    }
+  }
+
+  void RollbackQuietly() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
+
+  bool TableExists(std::string_view table) override {
+    return QueryValue("SELECT to_regclass(?) IS NOT NULL", {std::string(table)}).ToInt() != 0;
+  }
+
+ private:
+  void StartTransaction(TransactionKind kind) {
     if (kind == TransactionKind::Writing) {
       ExecuteScript("BEGIN ISOLATION LEVEL SERIALIZABLE");
       return;
@@ -158,13 +187,6 @@ class PostgreSQLDatabase final : public Database {
     }
   }
 
-  void RollbackQuietly() noexcept override { PQclear(PQexec(conn_, "ROLLBACK")); }
-
-  bool TableExists(std::string_view table) override {
-    return QueryValue("SELECT to_regclass(?) IS NOT NULL", {std::string(table)}).ToInt() != 0;
-  }
-
- private:
   static std::string Abbreviated(std::string_view sql) {
     return sql.size() <= 200 ? std::string(sql) : std::string(sql.substr(0, 200)) + "…";
   }
@@ -175,6 +197,7 @@ class PostgreSQLDatabase final : public Database {
       Fail("cannot run \"" + Abbreviated(sql) + "\"", "it takes " + std::to_string(translated.Count) +
                                                           " values, " + std::to_string(params.size()) + " given");
     BoundValues values = Bind(params);
+    if (!InTransaction()) Reconnect();
     Result result(PQexecParams(conn_, translated.Text.c_str(), static_cast<int>(params.size()), values.Types.data(),
                                values.Pointers.data(), nullptr, nullptr, 0));
     return Check(std::move(result), sql);
