@@ -3,14 +3,9 @@
 // in one transaction, or nothing of it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
-#include <vector>
 
-#include "DaemonProcess.h"
-#include "platform/core/Variant.h"
+#include "DemoData.h"
 #include "server/CompanySchema.h"
 #include "server/ServerSettings.h"
 #include "server/ServiceFactory.h"
@@ -19,34 +14,14 @@
 namespace appserver::server {
 namespace {
 
-using qv::Variant;
+using test::MakeDemoData;
 using test::Outcome;
+using test::Quoted;
 using test::RunProgram;
-
-// Runs a shell command line; its exit status and what it wrote.
-Outcome Shell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+using test::Shell;
 
 Outcome LoadDemo(const std::string& folder, const std::string& file) {
   return RunProgram({"--folder", folder, "load-demo", file});
-}
-
-// The demo data of a small company, as make-demo-data writes it.
-std::string MakeDemoData(const qv::test::TempDir& folder) {
-  const std::string file = folder / "demo.sql";
-  const Outcome made = Shell(Quoted(PQLR_PYTHON) + " " + Quoted(PQLR_MAKE_DEMO_DATA) +
-                             " --items 40 --categories 20 --quiet --output " + Quoted(file));
-  EXPECT_EQ(made.status, 0) << made.output;
-  return qv::test::ReadFile(file);
 }
 
 long long Count(const ServerSettings& settings, const std::string& table) {
@@ -65,31 +40,9 @@ TEST(LoadDemo, GeneratedDemoDataGivesTheDemoUsersTheirRights) {
   EXPECT_NE(loaded.output.find("loaded into the company database"), std::string::npos) << loaded.output;
 
   const ServerSettings settings = ServerSettings::InFolder(folder.Path());
-  const struct {
-    const char* user;
-    const char* rights;
-    const char* note;
-    const char* restriction;
-    std::vector<std::string> categories;
-  } users[] = {
-      {"0004", "STORE,Y,N,YNNNYNNN,,", "仓库主管", "1", {"C011", "C012", "C013", "C014"}},
-      {"0002", "COST,Y,N,YNNNYYNN,,", "成本助理", "0", {}},
-      {"0006", ",N,N,NNNNNNNN,,", "", "1", {}},  // inactive
-  };
-  for (const auto& u : users) {
+  for (const test::DemoUser& u : test::DemoUsers()) {
     SCOPED_TRACE(u.user);
-    const Variant rights =
-        MakeJobService(settings)->Call("GetPower", {Variant::ArrayOf({"DEMO", u.user, "PQLR52", ""})});
-    ASSERT_TRUE(rights.IsArray());
-    const int low = rights.LowBound();
-    EXPECT_EQ(rights[low].ToString(), u.user);
-    EXPECT_EQ(rights[low + 1].ToString(), u.rights);
-    EXPECT_EQ(rights[low + 2].ToString(), u.note);
-    EXPECT_EQ(rights[low + 4].ToString(), u.restriction);
-    const Variant& items = rights[low + 5];
-    ASSERT_EQ(items[items.LowBound()].ToInt64(), static_cast<long long>(u.categories.size()));
-    for (std::size_t i = 0; i < u.categories.size(); ++i)
-      EXPECT_EQ(items[items.LowBound() + 1 + static_cast<int>(i)].ToString(), u.categories[i]);
+    test::ExpectRights(MakeJobService(settings)->Call("GetPower", {test::PowerQuery(u)}), u);
   }
 }
 
