@@ -1,7 +1,8 @@
 // A daemon killed with SIGKILL at any moment loses no job whose number it
 // answered, and answers no number for a job it did not store: clients submit
 // requests as fast as they can while the daemon is killed at random points,
-// again and again; afterwards every answered number is a stored job.
+// again and again; afterwards every answered number is a stored job. On
+// SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "DaemonProcess.h"
+#include "OwnPostgreSQLDatabase.h"
 #include "jobs/JobSchema.h"
 #include "jobs/JobStore.h"
 #include "peers/appserver/service/RequestFixture.h"
@@ -54,8 +56,21 @@ void Submit(int port, std::set<std::string>& answered, std::mutex& mutex, std::a
   }
 }
 
-TEST(ReportCounterKill, EveryAnsweredJobSurvivesTheDaemonBeingKilled) {
-  qv::test::TempDir folder;
+class ReportCounterKill : public ::testing::TestWithParam<storage::Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() != storage::Engine::PostgreSQL) return;
+    STORAGE_REQUIRE_POSTGRESQL();
+    database_ = std::make_unique<test::OwnPostgreSQLDatabase>();
+    database_->Install(folder_);
+  }
+
+  qv::test::TempDir folder_;
+  std::unique_ptr<test::OwnPostgreSQLDatabase> database_;
+};
+
+TEST_P(ReportCounterKill, EveryAnsweredJobSurvivesTheDaemonBeingKilled) {
+  const qv::test::TempDir& folder = folder_;
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   std::set<std::string> answered;
@@ -82,11 +97,16 @@ TEST(ReportCounterKill, EveryAnsweredJobSurvivesTheDaemonBeingKilled) {
   EXPECT_TRUE(lost.empty()) << lost.size() << " answered jobs are not stored, the first " << lost.front();
   EXPECT_EQ(refused, 0);
   EXPECT_GT(answered.size(), 0u);
-  const qv::Variant integrity = store.Connection().QueryValue("PRAGMA integrity_check");
-  EXPECT_EQ(integrity.ToString(), "ok");
-  std::printf("seed %u: %d kills, %zu numbers answered, %zu jobs stored\n", seed, kRounds, answered.size(),
+  if (GetParam() == storage::Engine::SQLite)
+    EXPECT_EQ(store.Connection().QueryValue("PRAGMA integrity_check").ToString(), "ok");
+  std::printf("%s, seed %u: %d kills, %zu numbers answered, %zu jobs stored\n",
+              GetParam() == storage::Engine::SQLite ? "SQLite" : "PostgreSQL", seed, kRounds, answered.size(),
               stored.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportCounterKill,
+                         ::testing::Values(storage::Engine::SQLite, storage::Engine::PostgreSQL),
+                         storage::test::EngineName);
 
 }  // namespace
 }  // namespace appserver::server

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "OwnPostgreSQLDatabase.h"
 #include "jobs/JobStore.h"
 #include "peers/appserver/service/RequestFixture.h"
 #include "peers/appserver/storage/StorageTest.h"
@@ -158,51 +159,11 @@ TEST(ServiceFaultTest, AStoreThatCannotGrowRefusesRequestsWholeUntilThereIsRoom)
       ::testing::ExitedWithCode(0), "");
 }
 
-// A database of its own on the tests' PostgreSQL server, dropped afterwards.
-class PostgreSQLDatabaseOfItsOwn {
- public:
-  explicit PostgreSQLDatabaseOfItsOwn(const std::string& server)
-      : admin_(storage::Database::OpenPostgreSQL(server)),
-        name_("pqlr_fault_" + std::to_string(getpid())),
-        connection_(server + " dbname=" + name_) {
-    // Names cannot be bound as values; this one is made up here.
-    admin_->Execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    admin_->Execute("CREATE DATABASE " + name_);
-  }
-  ~PostgreSQLDatabaseOfItsOwn() {
-    try {
-      admin_->Execute("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
-    } catch (const qv::Exception& error) {
-      ADD_FAILURE() << error.Message();
-    }
-  }
-
-  // As when the database server goes away: no connection stays, no new one
-  // is taken, until Reachable(true).
-  void Reachable(bool reachable) {
-    admin_->Execute("ALTER DATABASE " + name_ + " ALLOW_CONNECTIONS " + (reachable ? "true" : "false"));
-    if (!reachable)
-      admin_->Query("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?", {name_});
-  }
-
-  ServerSettings Settings(const std::string& folder) const {
-    ServerSettings settings;
-    settings.Folder = folder;
-    settings.Jobs = settings.Company = {storage::Engine::PostgreSQL, "", connection_};
-    return settings;
-  }
-
- private:
-  std::unique_ptr<storage::Database> admin_;
-  std::string name_;
-  std::string connection_;
-};
-
 TEST(ServiceFaultTest, AnUnreachableDatabaseRefusesRequestsUntilItIsBack) {
   STORAGE_REQUIRE_POSTGRESQL();
-  PostgreSQLDatabaseOfItsOwn database(*storage::test::PostgreSQLServer());
+  test::OwnPostgreSQLDatabase database;
   qv::test::TempDir folder;
-  const ServerSettings settings = database.Settings(folder.Path() + "/");
+  const ServerSettings settings = ServerSettings::InFolder(database.Install(folder));
   const qv::AutomationPtr session = MakeJobService(settings);
   std::set<std::string> answered = {session->Call("Request", {QueueRequest()}).ToString()};
 

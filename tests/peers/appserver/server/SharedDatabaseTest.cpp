@@ -20,6 +20,7 @@
 
 #include "DaemonProcess.h"
 #include "DemoData.h"
+#include "OwnPostgreSQLDatabase.h"
 #include "peers/appserver/service/RequestFixture.h"
 #include "peers/appserver/storage/StorageTest.h"
 #include "platform/automation/SocketConnection.h"
@@ -38,15 +39,6 @@ using test::Outcome;
 using test::RunningDaemon;
 using test::RunProgram;
 
-// The value of a keyword in a libpq connection string of plain
-// "keyword=value" pairs, as PQLR_TEST_POSTGRES is.
-std::string Keyword(const std::string& connection, const std::string& keyword) {
-  std::istringstream pairs(connection);
-  for (std::string pair; pairs >> pair;)
-    if (pair.starts_with(keyword + "=")) return pair.substr(keyword.size() + 1);
-  return "";
-}
-
 // A session of the job service on the daemon, over a connection of its own.
 class Client {
  public:
@@ -63,38 +55,15 @@ class Client {
   qv::AutomationPtr session_;
 };
 
-// A database of its own on the tests' PostgreSQL server, dropped afterwards
-// with whatever is still connected to it, and installation folders whose
-// OrvaneS.ini names it.
+// Installations of servers on a PostgreSQL database of the test's own.
 class SharedDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     STORAGE_REQUIRE_POSTGRESQL();
-    server_ = *storage::test::PostgreSQLServer();
-    admin_ = storage::Database::OpenPostgreSQL(server_);
-    static std::atomic<int> counter{0};
-    // Names cannot be bound as values; this one is made up here of safe characters.
-    database_ = "shared_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
-    admin_->Execute("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    admin_->Execute("CREATE DATABASE " + database_);
-  }
-  void TearDown() override {
-    if (!admin_) return;
-    try {
-      admin_->Execute("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-    } catch (const qv::EDatabaseError& error) {
-      ADD_FAILURE() << error.Message();
-    }
+    database_ = std::make_unique<test::OwnPostgreSQLDatabase>();
   }
 
-  // The folder, made the installation of a server on the test's database.
-  std::string Install(const qv::test::TempDir& folder) const {
-    const std::string port = Keyword(server_, "port");
-    qv::test::WriteFile(folder / "OrvaneS.ini", "[DBE Setting]\nMainDBType=POSTGRESQL\nMainServerName=" +
-                                                    Keyword(server_, "host") + (port.empty() ? "" : ":" + port) +
-                                                    "\nMainDBName=" + database_ + "\nMainUserName=postgres\n");
-    return folder.Path();
-  }
+  std::string Install(const qv::test::TempDir& folder) const { return database_->Install(folder); }
 
   // Daemons A and B, each on an installation of its own, started at the same
   // moment, so both bring the fresh database's schemas up at once.
@@ -108,9 +77,7 @@ class SharedDatabaseTest : public ::testing::Test {
   const std::string& Folder(int daemon) const { return folders_[daemon].Path(); }
 
  private:
-  std::string server_;
-  std::unique_ptr<storage::Database> admin_;
-  std::string database_;
+  std::unique_ptr<test::OwnPostgreSQLDatabase> database_;
   qv::test::TempDir folders_[2];
   std::unique_ptr<RunningDaemon> daemons_[2];  // stopped before the database is dropped
 };
