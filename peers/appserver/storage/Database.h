@@ -112,10 +112,15 @@ class Database {
 
   // Runs work(*this) in a transaction and commits it; when it conflicts with
   // another transaction, rolls back and runs it again, at most `attempts`
-  // times in all, then raises the last conflict. Other errors roll back and
+  // times in all and none starting later than the retry window after the
+  // first, then raises the last conflict. Other errors roll back and
   // propagate at once.
   template <class Work>
   std::invoke_result_t<Work&, Database&> RunInTransaction(Work&& work, int attempts = 5);
+  // 10 s unless set: on SQLite each attempt may wait out the busy timeout,
+  // and a caller should hear of a database locked for good well before it
+  // gives up waiting for the answer.
+  void SetRetryWindow(std::chrono::milliseconds window) { retryWindow_ = window; }
 
  protected:
   explicit Database(std::string name) : name_(std::move(name)) {}
@@ -142,6 +147,7 @@ class Database {
 
   std::string name_;
   bool inTransaction_ = false;
+  std::chrono::milliseconds retryWindow_{10000};
 };
 
 // A transaction that rolls back when it goes away without Commit, as when
@@ -166,6 +172,7 @@ class Transaction {
 template <class Work>
 std::invoke_result_t<Work&, Database&> Database::RunInTransaction(Work&& work, int attempts) {
   using Result = std::invoke_result_t<Work&, Database&>;
+  const auto lastStart = std::chrono::steady_clock::now() + retryWindow_;
   for (int attempt = 1;; ++attempt) {
     try {
       Transaction transaction(*this);
@@ -179,7 +186,7 @@ std::invoke_result_t<Work&, Database&> Database::RunInTransaction(Work&& work, i
         return result;
       }
     } catch (const EStorageConflict&) {
-      if (attempt >= attempts) throw;
+      if (attempt >= attempts || std::chrono::steady_clock::now() >= lastStart) throw;
     }
     PauseBeforeRetry(attempt);
   }

@@ -173,6 +173,15 @@ TEST_P(StorageTest, RetriesEndAfterTheGivenAttemptsAndOtherErrorsAreNotRetried) 
   EXPECT_THROW(db->RunInTransaction(conflicting, 4), EStorageConflict);
   EXPECT_EQ(attempts, 4);
 
+  // However many attempts are allowed, none starts after the retry window.
+  attempts = 0;
+  db->SetRetryWindow(std::chrono::milliseconds(300));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(db->RunInTransaction(conflicting, 1000), EStorageConflict);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_GT(attempts, 1);
+  EXPECT_LT(attempts, 1000);
+
   attempts = 0;
   auto failing = [&](Database& tx) {
     ++attempts;
