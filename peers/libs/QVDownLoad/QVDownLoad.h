@@ -59,9 +59,9 @@
 //   error              the error buffer.
 //   filesWritten       receives the number of files written.
 //   All entry names are checked before anything is written: an archive
-//   holding an absolute name ("/x", "\x", "C:x"), a name that climbs out of
-//   the destination ("../x", "a\..\..\x"), or a path through a symbolic link
-//   is refused whole. Each file is written to a file created exclusively in
+//   holding an absolute name ("/x", "\x", "C:x"), a name with a "." or ".."
+//   part ("../x", "a\..\..\x"; "\" counts as "/"), or a path through a
+//   symbolic link is refused whole. Each file is written to a file created exclusively in
 //   its target folder and renamed over the old file only when the whole
 //   entry has been read and its checksum holds, so an old file is either
 //   kept or replaced, never half-written. A corrupt or unreadable archive, or

@@ -67,8 +67,7 @@ std::vector<Entry> CheckedEntries(zip_t* archive) {
       throw Failure(std::string("corrupt archive: ") + zip_strerror(archive));
     const std::string name = status.name;
     const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
-    entries.push_back({static_cast<zip_uint64_t>(i), SafeEntryPath(isFolder ? name.substr(0, name.size() - 1) : name),
-                       isFolder, status.size});
+    entries.push_back({static_cast<zip_uint64_t>(i), SafeEntryPath(name), isFolder, status.size});
     total += status.size;
     if (total > static_cast<zip_uint64_t>(QVDOWNLOAD_MAX_BYTES))
       throw Failure("the archive unpacks to more than " + std::to_string(QVDOWNLOAD_MAX_BYTES) + " bytes");

@@ -6,9 +6,9 @@
 
 namespace qvdownload {
 
-// The entry name as a relative path with "/" between its parts; raises
-// Failure when it is empty, absolute ("/x", "\x", "C:x") or has a "."
-// or ".." part (either separator counts).
+// The entry name as a relative path with "/" between its parts (a folder's
+// trailing separator dropped); raises Failure when it is empty, absolute
+// ("/x", "\x", "C:x") or has a "." or ".." part (either separator counts).
 std::string SafeEntryPath(const std::string& entryName);
 
 // Unpacks archive below destination (a folder path, "/" at its end or not)
