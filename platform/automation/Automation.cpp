@@ -15,21 +15,10 @@
 
 namespace qv {
 
-namespace {
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = AsciiLower(c);
-  return lower;
-}
-
-}  // namespace
-
 // ---- DispatchObject ----
 
 DispatchObject::Member& DispatchObject::Define(std::string name) {
-  std::string key = LowerAscii(name);
-  Member& member = members_[std::move(key)];
+  Member& member = members_[AsciiLower(name)];
   member = Member{std::move(name), {}, {}, {}};
   return member;
 }
@@ -55,11 +44,11 @@ DispatchObject& DispatchObject::IndexedProperty(std::string name, IndexedGetter 
 }
 
 bool DispatchObject::HasMember(std::string_view name) const {
-  return members_.find(LowerAscii(name)) != members_.end();
+  return members_.find(AsciiLower(std::string(name))) != members_.end();
 }
 
 const DispatchObject::Member& DispatchObject::Find(std::string_view name) const {
-  auto found = members_.find(LowerAscii(name));
+  auto found = members_.find(AsciiLower(std::string(name)));
   if (found == members_.end()) throw EOleError("Unknown name: " + std::string(name));
   return found->second;
 }
@@ -102,7 +91,7 @@ FactoryTable& Factories() {
 AutomationFactory FindFactory(std::string_view progID) {
   FactoryTable& table = Factories();
   std::lock_guard guard(table.lock);
-  auto found = table.factories.find(LowerAscii(progID));
+  auto found = table.factories.find(AsciiLower(std::string(progID)));
   return found == table.factories.end() ? AutomationFactory{} : found->second;
 }
 
@@ -111,13 +100,13 @@ AutomationFactory FindFactory(std::string_view progID) {
 void RegisterAutomationFactory(std::string progID, AutomationFactory factory) {
   FactoryTable& table = Factories();
   std::lock_guard guard(table.lock);
-  table.factories[LowerAscii(progID)] = std::move(factory);
+  table.factories[AsciiLower(std::string(progID))] = std::move(factory);
 }
 
 void UnregisterAutomationFactory(std::string_view progID) {
   FactoryTable& table = Factories();
   std::lock_guard guard(table.lock);
-  table.factories.erase(LowerAscii(progID));
+  table.factories.erase(AsciiLower(std::string(progID)));
 }
 
 // ---- Objects served by shared libraries ----

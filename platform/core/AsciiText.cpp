@@ -26,4 +26,9 @@ std::string AsciiUpper(std::string text) {
   return text;
 }
 
+std::string AsciiLower(std::string text) {
+  for (char& c : text) c = AsciiLower(c);
+  return text;
+}
+
 }  // namespace qv

@@ -11,8 +11,9 @@ namespace qv {
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The text with ASCII letters in upper case.
+// The text with ASCII letters in upper case, or in lower case.
 std::string AsciiUpper(std::string text);
+std::string AsciiLower(std::string text);
 
 // True when both texts are equal after ASCII lower-casing.
 bool SameTextAscii(std::string_view a, std::string_view b);

@@ -47,6 +47,10 @@ QV_DECLARE_EXCEPTION(EDBEditError, Exception)
 QV_DECLARE_EXCEPTION(EDatabaseError, Exception)
 // A middleware connection that cannot be made, times out, or breaks.
 QV_DECLARE_EXCEPTION(ESocketError, Exception)
+// The silent error: it ends what an event handler was doing, and whoever
+// shows the errors of event handlers drops it without a word.
+QV_DECLARE_EXCEPTION(EAbort, Exception)
+[[noreturn]] inline void Abort() { throw EAbort("Operation aborted"); }
 
 // An input or output failure with its error number.
 class EInOutError : public Exception {

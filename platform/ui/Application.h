@@ -86,6 +86,10 @@ class TApplication {
   TWinControl* FocusedControl() const { return focused_; }
   void SetFocusedControl(TWinControl* control) { focused_ = control; }
   const std::vector<std::string>& ScreenFonts() const { return fonts_; }
+  // The cursor shown over every window (crDefault: each control's own), as
+  // long work sets crHourGlass.
+  int ScreenCursor() const { return screenCursor_; }
+  void SetScreenCursor(int cursor) { screenCursor_ = cursor; }
   // The fonts of desktop icons, hint windows and menus.
   TFont& IconFont() { return iconFont_; }
   TFont& HintFont() { return hintFont_; }
@@ -122,6 +126,7 @@ class TApplication {
   TCustomForm* activeForm_ = nullptr;
   TWinControl* focused_ = nullptr;
   std::vector<std::string> fonts_;
+  int screenCursor_ = 0;
   TFont iconFont_, hintFont_, menuFont_;
   bool showHint_ = true;
   int hintPause_ = 500;

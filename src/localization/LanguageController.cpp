@@ -25,12 +25,6 @@ namespace qv {
 
 namespace {
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-  return lower;
-}
-
 // ---- reading files through their declaration ----
 
 // The value of the encoding pseudo-attribute of the declaration at the start
@@ -425,11 +419,11 @@ TLangReader::TLangReader(std::shared_ptr<const TLangDocument> document, const TS
 void TLangReader::SetExcludeControls(const TStrings& names) {
   excludeControls_.Assign(names);
   excluded_.clear();
-  for (int i = 0; i < names.Count(); ++i) excluded_.insert(LowerAscii(Trim(names[i])));
+  for (int i = 0; i < names.Count(); ++i) excluded_.insert(AsciiLower(std::string(Trim(names[i]))));
 }
 
 bool TLangReader::IsExcluded(const std::string& name) const {
-  return !excluded_.empty() && excluded_.count(LowerAscii(Trim(name))) > 0;
+  return !excluded_.empty() && excluded_.count(AsciiLower(std::string(Trim(name)))) > 0;
 }
 
 void TLangReader::ReadElement(TComponent* component, pugi::xml_node node) {

@@ -360,6 +360,17 @@ std::string ReplaceAllText(const std::string& text, const std::string& search,
   return trim ? std::string(Trim(out)) : out;
 }
 
+int DoubleByteLength(std::string_view utf8) {
+  int length = 0;
+  for (unsigned char byte : utf8) {
+    if (byte < 0x80)
+      length += 1;
+    else if ((byte & 0xC0) != 0x80)
+      length += 2;  // the first byte of any other character
+  }
+  return length;
+}
+
 Variant JoinCounted(const std::string& prefix, const Variant& list) {
   try {
     const int count = list[0].ToInt();

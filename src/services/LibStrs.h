@@ -8,6 +8,7 @@
 // sense gives the empty text, 0 or false, as stated for each.
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
@@ -103,6 +104,10 @@ double TextToFloatDef(const std::string& text, double defaultValue);
 // trailing blanks and control characters.
 std::string ReplaceAllText(const std::string& text, const std::string& search,
                            const std::string& replacement, bool trim);
+
+// The length of UTF-8 text as a double-byte code page counts it: 1 for each
+// ASCII character, 2 for any other (the limits of names are set so).
+int DoubleByteLength(std::string_view utf8);
 
 // prefix 0x03 n 0x03 item1 0x03 ... itemn 0x03 as Unicode text, from an array
 // whose element 0 holds the count n and elements 1..n the items. An empty

@@ -54,6 +54,16 @@ const TClass& TfrmBaseGene::StaticClass() {
           .Method<&TfrmBaseGene::pgOptionChange>("pgOptionChange")
           .Method<&TfrmBaseGene::pgOptionChanging>("pgOptionChanging")
           .Method<&TfrmBaseGene::tsOption2Show>("tsOption2Show")
+          .Method<&TfrmBaseGene::btnInsertClick>("btnInsertClick")
+          .Method<&TfrmBaseGene::btnOpenClick>("btnOpenClick")
+          .Method<&TfrmBaseGene::btnDeleteClick>("btnDeleteClick")
+          .Method<&TfrmBaseGene::lstConditionEdited>("lstConditionEdited")
+          .Method<&TfrmBaseGene::lstConditionKeyDown>("lstConditionKeyDown")
+          .Method<&TfrmBaseGene::ToolButton1Click>("ToolButton1Click")
+          .Method<&TfrmBaseGene::ViewIconExecute>("ViewIconExecute")
+          .Method<&TfrmBaseGene::ViewSmallIconExecute>("ViewSmallIconExecute")
+          .Method<&TfrmBaseGene::ViewListExecute>("ViewListExecute")
+          .Method<&TfrmBaseGene::ViewReportExecute>("ViewReportExecute")
           .Method<&TfrmBaseGene::DateFieldEnter>("DateFieldEnter")
           .Method<&TfrmBaseGene::DateFieldExit>("DateFieldExit")
           .Method<&TfrmBaseGene::RequiredExit>("RequiredExit");
@@ -68,6 +78,7 @@ TfrmBaseGene::TfrmBaseGene(TComponent* owner) : TQVForm(owner) {
   SetKeyPreview(true);
   SetPosition(poScreenCenter);
   CreateComponents();
+  SetUpSchemePanel();
   InstallHandlers();
 }
 
@@ -135,7 +146,6 @@ void TfrmBaseGene::CreateComponents() {
   btnCancel->SetModalResult(mrCancel);
 
   pnlCondition = Make<TPanel>(this, "pnlCondition", this);
-  pnlCondition->SetAlign(alRight);
   lblCondition = Make<TLabel>(this, "lblCondition", pnlCondition);
   ToolBar1 = Make<TToolBar>(this, "ToolBar1", pnlCondition);
   btnInsert = Make<TToolButton>(this, "btnInsert", ToolBar1);
@@ -145,9 +155,8 @@ void TfrmBaseGene::CreateComponents() {
   lstCondition = Make<TListView>(this, "lstCondition", pnlCondition);
   lstCondition->SetAlign(alClient);
   Splitter1 = Make<TSplitter>(this, "Splitter1", this);
-  Splitter1->SetAlign(alRight);
   muOperation = Make<TPopupMenu>(this, "muOperation", nullptr);
-  mnList = Make<TMenuItem>(this, "mnList", nullptr);
+  mnList = Make<TPopupMenu>(this, "mnList", nullptr);
   ImageList1 = Make<TImageList>(this, "ImageList1", nullptr);
   ImageList2 = Make<TImageList>(this, "ImageList2", nullptr);
   ClientDataSet1 = Make<TClientDataSet>(this, "ClientDataSet1", nullptr);
@@ -473,6 +482,7 @@ bool TfrmBaseGene::FillEnvironment(Variant& env, int) {
 bool TfrmBaseGene::FillOptionCaptions(Variant& captions, int start) {
   try {
     captions[start + TrailingOptionCount] = Variant::ArrayOf({lblToday->Caption(), edPrintDate->Name()});
+    ExecuteFlag = 1;
   } catch (const Exception&) {
     std::string text;
     GetMessageText("I", "000011", text);
@@ -506,12 +516,6 @@ bool TfrmBaseGene::RunMode(int) { return true; }
 void TfrmBaseGene::BeforeValueLoad(TComponent*, const std::string&) {}
 void TfrmBaseGene::AfterValueLoad(TComponent*, const std::string&) {}
 
-// Storing and restoring condition schemes and control values comes with the
-// scheme panel; until then nothing is stored or restored.
-bool TfrmBaseGene::SaveScheme(const std::string&, const std::string&, bool) { return false; }
-bool TfrmBaseGene::LoadControlValues(const std::string&, const std::string&) { return false; }
-bool TfrmBaseGene::LoadSchemeList() { return false; }
-
 void TfrmBaseGene::LookupField(Word, TControl* control) {
   if (auto* window = ObjectAs<TWinControl>(control); window && window->CanFocus()) window->SetFocus();
   if (!control || control != edPrintDate) return;
@@ -528,6 +532,7 @@ void TfrmBaseGene::FormShow(TObject* sender) {
   if (pgOption->PageCount() > 0) pgOption->SetActivePage(pgOption->Pages(0));
   pgOptionChange(pgOption);
   ConvertFormTexts();
+  SetUpSchemeColumns();
   LoadSchemeList();
 }
 

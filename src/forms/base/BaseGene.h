@@ -14,12 +14,17 @@
 //   BaseGeneFields.cpp   date, year-month and required fields, colours
 //   BaseGeneSession.cpp  server session, services, system parameters, messages,
 //                        validator, counter, rights, date picker and phrases
+//   BaseGeneSchemes.cpp  the condition scheme panel: list, open, delete, rename, views
+//   BaseGeneLookups.cpp  lookups into selection panels, the program's server module
+//   BaseGeneValues.cpp   control values stored in condition schemes, and the
+//                        request encodings of panel and year-month ranges
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "forms/base/QVForm.h"
+#include "platform/ui/controls/ListView.h"
 #include "platform/core/Method.h"
 #include "platform/core/Variant.h"
 
@@ -33,11 +38,13 @@ class TExtPageControl;
 class TF2Button;
 class TImageList;
 class TLabel;
+class TListItem;
 class TListView;
 class TMaskEdit;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TSelectPanel;
 class TSocketConnection;
 class TSplitter;
 class TStringList;
@@ -76,7 +83,7 @@ class TfrmBaseGene : public TQVForm {
   TListView* lstCondition = nullptr;
   TSplitter* Splitter1 = nullptr;
   TPopupMenu* muOperation = nullptr;
-  TMenuItem* mnList = nullptr;
+  TPopupMenu* mnList = nullptr;  // the view modes of ToolButton1
   TImageList* ImageList1 = nullptr;
   TImageList* ImageList2 = nullptr;
   TClientDataSet* ClientDataSet1 = nullptr;  // provider "pvdConSave"
@@ -121,6 +128,7 @@ class TfrmBaseGene : public TQVForm {
   std::string ErrorCodes, ErrorTexts;  // the running message records
   Variant AppServer;  // the session object
   bool LocalServer = false;
+  int ExecuteFlag = 0;  // 1 once the base FillOptionCaptions ran; handed to the server module
 
   // Services of the host, and what the session learnt.
   Variant Counter, Validator, LookupWindow;
@@ -194,6 +202,17 @@ class TfrmBaseGene : public TQVForm {
   virtual void pgOptionChange(TObject* sender);
   virtual void pgOptionChanging(TObject* sender, bool& allowChange);
   virtual void tsOption2Show(TObject* sender);
+  // The condition scheme panel.
+  virtual void btnInsertClick(TObject* sender);
+  virtual void btnOpenClick(TObject* sender);
+  virtual void btnDeleteClick(TObject* sender);
+  virtual void lstConditionEdited(TObject* sender, TListItem* item, std::string& text);
+  virtual void lstConditionKeyDown(TObject* sender, Word& key, TShiftState shift);
+  virtual void ToolButton1Click(TObject* sender);
+  virtual void ViewIconExecute(TObject* sender);
+  virtual void ViewSmallIconExecute(TObject* sender);
+  virtual void ViewListExecute(TObject* sender);
+  virtual void ViewReportExecute(TObject* sender);
   // The field-event handlers installed in OnDateFieldEnter, OnDateFieldExit
   // and OnRequiredExit.
   void DateFieldEnter(TObject* sender);
@@ -222,6 +241,9 @@ class TfrmBaseGene : public TQVForm {
   bool CheckYearMonthField(TControl* control, bool entering);
   // True when a required field of the entries is blank (it is then shown).
   bool CheckRequired(const std::string& entries);
+  // Registered: the name occurs in the registry's text.
+  bool IsDateField(const std::string& name) const;
+  bool IsYearMonthField(const std::string& name) const;
   std::string DisplayDateToKey(const std::string& text) const;
   std::string YearMonthToKey(const std::string& text) const;
   bool IsBlank(TComponent* component) const;
@@ -233,6 +255,24 @@ class TfrmBaseGene : public TQVForm {
   std::string YearMonthMask();
   std::string DateTemplate();
   std::string YearMonthTemplate();
+
+  // ---- control values ----
+  // The value text of a condition scheme: one line per entry of the
+  // property list, each ended by "\r\n".
+  std::string SchemeValueText(const std::string& propertyList);
+  // A panel's rows: caption, #1 and the columns separated by #1 when there
+  // are any, then #4 after each row.
+  std::string PanelListText(TSelectPanel* panel) const;
+  // Replaces the panel's rows with those of the fieldIndex-th #3-field of
+  // text; false when they cannot be read.
+  bool LoadPanelList(TSelectPanel* panel, const std::string& text, int fieldIndex);
+  // The compact date of a registered date field, or "from#3to" of a date
+  // range panel, shifted by its entry of DynamicDates; "" without an entry.
+  std::string DateFieldValue(TComponent* component);
+  // Request encodings: a range [#4, begin, end], or a list [#5, row, ...]
+  // that goes to values itself when index is negative.
+  void PutPanelValue(TSelectPanel* panel, Variant& values, int index);
+  void PutYearMonthRange(std::string from, std::string to, int index, Variant& values);
 
   // ---- session ----
   bool ConfigureConnection(TSocketConnection* connection);
@@ -263,6 +303,10 @@ class TfrmBaseGene : public TQVForm {
 
   // ---- lookups ----
   void PickDate(const std::string& text, std::string& result);
+  // The F2 lookup of a child of a selection panel: rows into its list, or a
+  // code into its begin or end edit. At most four columns unless allColumns.
+  void LookupPanelField(TControl* control, const std::string& tableCode, bool allColumns, const std::string& text,
+                        const Variant& keys, const std::string& kind);
 
   // ---- conversions ----
   Variant DisplayConvert(const Variant& value) const;    // server text for display
@@ -285,6 +329,17 @@ class TfrmBaseGene : public TQVForm {
   void ResetForInitialize();
   bool BelongsToProgram() const;
   bool ConnectSession();
+
+  // BaseGeneSchemes.cpp
+  void SetUpSchemePanel();
+  void SetUpSchemeColumns();
+  void ShowViewMode(TViewStyle style, TMenuItem* item);
+  // [server conversion of name, UserID, ProgramID]
+  Variant SchemeKey(const std::string& name) const;
+
+  // BaseGeneLookups.cpp
+  std::string LocateServerModule(const std::string& moduleName);
+  bool ModuleIsCurrent(const std::string& path);
 
   // BaseGeneKeys.cpp
   void ShowHelp();

@@ -430,6 +430,9 @@ bool TfrmBaseGene::CheckRequired(const std::string& entries) {
   return false;
 }
 
+bool TfrmBaseGene::IsDateField(const std::string& name) const { return Registered(DateFields, name); }
+bool TfrmBaseGene::IsYearMonthField(const std::string& name) const { return Registered(YearMonthFields, name); }
+
 bool TfrmBaseGene::IsBlank(TComponent* component) const {
   if (!component || !HasProperty(component, "Text")) return false;
   const std::string text = GetStringProperty(component, "Text");

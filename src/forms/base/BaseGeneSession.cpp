@@ -480,22 +480,6 @@ void TfrmBaseGene::FillPhrase(TControl* control) {
   if (!text.empty() && control) control->SetText(text);
 }
 
-void TfrmBaseGene::GetLookupData(const std::string& /*tableCode*/, const std::string& /*kind*/, Variant& result,
-                                 bool /*fromList*/, const std::string& /*text*/, const Variant& /*keys*/) {
-  // The lookup-window request (F2GetData) comes with the selection panel
-  // lookups; until then no rows are offered.
-  result = Variant();
-}
-
-bool TfrmBaseGene::RunServerModule(const std::string& /*a1*/, const std::string& /*a2*/, const std::string& /*a3*/,
-                                   int /*a4*/, const Variant& /*a5*/, const std::string& /*a6*/,
-                                   const std::string& /*a7*/, const std::string& /*a8*/, const std::string& /*a9*/,
-                                   const std::string& /*a10*/, const std::string& /*a11*/) {
-  // Running the program's server module in-process comes with the report
-  // actions; until then no module runs.
-  return false;
-}
-
 // ---- conversions ----
 
 Variant TfrmBaseGene::DisplayConvert(const Variant& value) const { return QvConverter->ConvertFromDB(value); }
