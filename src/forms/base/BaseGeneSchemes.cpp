@@ -59,9 +59,11 @@ class ListUpdate {
   TListView& list_;
 };
 
-TMenuItem* AddMenuItem(TMenu& menu, const std::string& caption, const std::string& hint, int image,
-                       const TNotifyEvent& onClick) {
-  auto* item = new TMenuItem(&menu);
+// Items are named so that the language files can reach them.
+TMenuItem* AddMenuItem(TMenu& menu, const char* name, const std::string& caption, const std::string& hint,
+                       int image, const TNotifyEvent& onClick) {
+  auto* item = new TMenuItem(menu.Owner());
+  item->SetName(name);
   item->SetCaption(caption);
   item->SetHint(hint);
   item->SetImageIndex(image);
@@ -109,13 +111,15 @@ void TfrmBaseGene::SetUpSchemePanel() {
   ToolButton1->SetStyle(tbsDropDown);
   ToolButton1->SetDropdownMenu(mnList);
 
-  AddMenuItem(*muOperation, "开启(&O)", "开启", 2, MethodOf<&TfrmBaseGene::btnOpenClick>(this));
-  AddMenuItem(*muOperation, "删除(&D)", "删除", 3, MethodOf<&TfrmBaseGene::btnDeleteClick>(this));
+  AddMenuItem(*muOperation, "miOpen", "开启(&O)", "开启", 2, MethodOf<&TfrmBaseGene::btnOpenClick>(this));
+  AddMenuItem(*muOperation, "miDelete", "删除(&D)", "删除", 3, MethodOf<&TfrmBaseGene::btnDeleteClick>(this));
   const TNotifyEvent viewHandlers[] = {
       MethodOf<&TfrmBaseGene::ViewIconExecute>(this), MethodOf<&TfrmBaseGene::ViewSmallIconExecute>(this),
       MethodOf<&TfrmBaseGene::ViewListExecute>(this), MethodOf<&TfrmBaseGene::ViewReportExecute>(this)};
+  const char* const viewNames[] = {"miViewIcon", "miViewSmallIcon", "miViewList", "miViewReport"};
   const char* const viewCaptions[] = {"大型图标(&G)", "小型图标(&M)", "清单(&L)", "详细信息(&D)"};
-  for (int i = 0; i < 4; ++i) AddMenuItem(*mnList, viewCaptions[i], "", -1, viewHandlers[i])->SetRadioItem(true);
+  for (int i = 0; i < 4; ++i)
+    AddMenuItem(*mnList, viewNames[i], viewCaptions[i], "", -1, viewHandlers[i])->SetRadioItem(true);
   mnList->Items()[0]->SetChecked(true);
 
   lstCondition->SetLargeImages(ImageList2);
