@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controls/BtChkBox.h"
+#include "controls/QvEdit.h"
 #include "controls/QvRadio.h"
 #include "controls/QvSpinEdit.h"
 #include "controls/SelectPnl.h"
@@ -88,6 +89,8 @@ class ControlValuesTest : public ::testing::Test {
     bcPrint = Add<TBitCheckBox>("bcPrint");
     rdoA = Add<TRadioButton>("rdoA");
     rdoB = Add<TRadioButton>("rdoB");
+    qrdoOne = Add<TQvRadioButton>("qrdoOne");
+    qedNote = Add<TQvEdit>("qedNote");
     seDays = Add<TQvSpinEdit>("seDays");
     rgOrder = Add<TQvRadioGroup>("rgOrder");
     for (const char* item : {"品号", "名称"}) rgOrder->Items()->Add(item);
@@ -132,6 +135,8 @@ class ControlValuesTest : public ::testing::Test {
   TCheckBox* chkOnly = nullptr;
   TBitCheckBox* bcPrint = nullptr;
   TRadioButton *rdoA = nullptr, *rdoB = nullptr;
+  TQvRadioButton* qrdoOne = nullptr;
+  TQvEdit* qedNote = nullptr;
   TQvSpinEdit* seDays = nullptr;
   TQvRadioGroup* rgOrder = nullptr;
   TSelectPanel *spItems = nullptr, *spDates = nullptr;
@@ -154,6 +159,8 @@ TEST_F(ControlValuesTest, EachControlAndPropertyKindIsStoredAsItsTextAndReadBack
       {"chkOnly.state", "cbChecked"},
       {"bcPrint.Checked", "True"},
       {"rdoB.checked", "True"},
+      {"qrdoOne.checked", "True"},
+      {"qedNote.text", "页脚"},
       {"seDays.text", "15"},
       {"seDays.value", "15"},
       {"rgOrder.itemindex", "1"},
@@ -166,6 +173,8 @@ TEST_F(ControlValuesTest, EachControlAndPropertyKindIsStoredAsItsTextAndReadBack
   chkOnly->SetChecked(true);
   bcPrint->SetChecked(true);
   rdoB->SetChecked(true);
+  qrdoOne->SetChecked(true);
+  qedNote->SetText("页脚");
   seDays->SetText("15");
   rgOrder->SetItemIndex(1);
   gauge->ratio = 2.5;
@@ -184,6 +193,8 @@ TEST_F(ControlValuesTest, EachControlAndPropertyKindIsStoredAsItsTextAndReadBack
   chkOnly->SetChecked(false);
   bcPrint->SetChecked(false);
   rdoA->SetChecked(true);
+  qrdoOne->SetChecked(false);
+  qedNote->SetText("");
   seDays->SetText("0");
   rgOrder->SetItemIndex(0);
   gauge->ratio = 0;
@@ -196,6 +207,8 @@ TEST_F(ControlValuesTest, EachControlAndPropertyKindIsStoredAsItsTextAndReadBack
   EXPECT_TRUE(bcPrint->Checked());
   EXPECT_TRUE(rdoB->Checked());
   EXPECT_FALSE(rdoA->Checked());
+  EXPECT_TRUE(qrdoOne->Checked());
+  EXPECT_EQ(qedNote->Text(), "页脚");
   EXPECT_EQ(seDays->Value(), 15);
   EXPECT_EQ(rgOrder->ItemIndex(), 1);
   EXPECT_EQ(gauge->ratio, 2.5);
