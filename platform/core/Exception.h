@@ -4,6 +4,7 @@
 // message texts report ("the error's class name").
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ QV_DECLARE_EXCEPTION(ESocketError, Exception)
 // shows the errors of event handlers drops it without a word.
 QV_DECLARE_EXCEPTION(EAbort, Exception)
 [[noreturn]] inline void Abort() { throw EAbort("Operation aborted"); }
+
+// Inside a catch block: the message of the error being handled, whatever
+// its kind.
+inline std::string CurrentErrorMessage() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
 
 // An input or output failure with its error number.
 class EInOutError : public Exception {

@@ -50,18 +50,6 @@ std::string FirstCell(const Variant& reply) {
 
 bool HoldsRows(const Variant& reply) { return reply.DimCount() == 1 && reply.HighBound() >= reply.LowBound(); }
 
-// What a run of the module raised, as the form records it.
-std::string ErrorMessage(const std::exception_ptr& raised) {
-  try {
-    std::rethrow_exception(raised);
-  } catch (const Exception& error) {
-    return error.Message();
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "The server module failed with an unknown error";
-  }
-}
 
 }  // namespace
 
@@ -175,11 +163,11 @@ bool TfrmBaseGene::RunServerModule(const std::string& a1, const std::string& a2,
       controller->Run(arguments);
       ran = true;
     } catch (...) {
-      RecordText(ErrorMessage(std::current_exception()));
+      RecordText(CurrentErrorMessage());
     }
     controller->GetErrorText(errorText);
   } catch (...) {
-    RecordText(ErrorMessage(std::current_exception()));
+    RecordText(CurrentErrorMessage());
     return false;
   }
   RecordText(errorText);  // an empty text clears the records

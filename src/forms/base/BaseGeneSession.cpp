@@ -31,19 +31,6 @@ constexpr const char* kFreeTextCode = "E;-1";
 constexpr const char* kRecordSeparator = "; ";
 constexpr const char* kStandAloneHost = "FerrowWorkCenter.Manager";
 
-// The message of the exception being handled.
-std::string CurrentErrorMessage() {
-  try {
-    throw;
-  } catch (const Exception& error) {
-    return error.Message();
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "Unknown error";
-  }
-}
-
 // A value as text, "" when it has none.
 std::string SlotText(const Variant& value) {
   try {
