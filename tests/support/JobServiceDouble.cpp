@@ -36,14 +36,14 @@ JobServiceDouble::JobServiceDouble() {
     RequireArgs(args, 1);
     return SchemeRecords();
   });
+  // The record is [name, user, date "YYYYMMDD", program, property list, value text, overwrite].
   Method("InsertConTable", [this](std::vector<Variant>& args) {
-    if (args.empty()) return Variant("no scheme record");
+    RequireArgs(args, 1);
     const Variant& record = args[0];
-    std::vector<Variant> scheme;
-    for (int i = record.LowBound(); i <= record.HighBound() && scheme.size() < kSchemeFields.size(); ++i)
-      scheme.push_back(record[i]);
-    scheme.resize(kSchemeFields.size());
-    const bool overwrite = args.size() > 1 && args.back().ToBool();
+    if (record.DimCount() != 1 || record.HighBound() - record.LowBound() != 6) return Variant("not a scheme record");
+    const auto at = [&](int index) { return record[record.LowBound() + index]; };
+    const std::vector<Variant> scheme = {at(0), at(1), at(3), at(4), at(5), at(2)};
+    const bool overwrite = at(6).ToBool();
     for (auto& stored : Schemes) {
       if (!SameKey(stored, {scheme[0].ToString(), scheme[1].ToString(), scheme[2].ToString()})) continue;
       if (!overwrite) return Variant("scheme exists");
