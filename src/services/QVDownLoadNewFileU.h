@@ -8,6 +8,7 @@
 // "QVDownLoadNewFileU", daily, beside the executable) and answered false; a
 // failed download or unpacking asks the user, Abort or Retry.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Object.h"
