@@ -4,7 +4,6 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/WinControl.h"
-#include "platform/ui/controls/Menus.h"
 
 namespace qv {
 
@@ -37,7 +36,6 @@ const TClass& TControl::StaticClass() {
           .Boolean("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
           .Integer("Cursor", &TControl::Cursor, &TControl::SetCursor)
           .Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext)
-          .Object("PopupMenu", TPopupMenu::StaticClass(), &TControl::PopupMenu, &TControl::SetPopupMenu)
           .Event("OnClick", &TControl::OnClick)
           .Event("OnDblClick", &TControl::OnDblClick)
           .Event("OnResize", &TControl::OnResize)
@@ -232,18 +230,6 @@ void TControl::SetHint(const std::string& hint) {
 void TControl::Resize() { OnResize(this); }
 
 void TControl::Loaded() { TComponent::Loaded(); }
-
-void TControl::SetPopupMenu(TPopupMenu* menu) {
-  if (menu == popupMenu_) return;
-  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
-  popupMenu_ = menu;
-  if (menu) menu->FreeNotification(this);
-}
-
-void TControl::Notification(TComponent* component, TOperation operation) {
-  TComponent::Notification(component, operation);
-  if (operation == TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
-}
 
 void TControl::Click() { OnClick(this); }
 void TControl::DblClick() { OnDblClick(this); }

@@ -17,8 +17,6 @@ namespace qv {
 
 class TWinControl;
 class TCustomForm;
-class TPopupMenu;
-
 // Cursor shapes.
 constexpr int crDefault = 0;
 constexpr int crHourGlass = -11;
@@ -115,9 +113,6 @@ class TControl : public TComponent {
   void SetShowHint(bool showHint) { showHint_ = showHint; }
   int Cursor() const { return cursor_; }
   void SetCursor(int cursor) { cursor_ = cursor; }
-  // The menu a right click on the control pops up, or nullptr.
-  TPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* menu);
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int context) { helpContext_ = context; }
 
@@ -170,7 +165,6 @@ class TControl : public TComponent {
   virtual void FollowedBoundsChanged(TControl& followed) { (void)followed; }
 
   void Loaded() override;
-  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   friend class TWinControl;
@@ -190,7 +184,6 @@ class TControl : public TComponent {
   std::string hint_;
   bool showHint_ = false;
   int cursor_ = 0;
-  TPopupMenu* popupMenu_ = nullptr;
   int helpContext_ = 0;
   std::vector<TControl*> followers_;
   std::vector<TControl*> followed_;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Exception.h"
 #include "platform/core/LocaleText.h"
+#include "platform/ui/controls/Menus.h"
 
 namespace qv {
 
@@ -547,6 +548,7 @@ const TClass& TListView::StaticClass() {
           .Object("Columns", TListColumns::StaticClass(), [](const TListView& v) { return &v.Columns(); })
           .Object("SmallImages", TObject::StaticClass(), &TListView::SmallImages, &TListView::SetSmallImages)
           .Object("LargeImages", TObject::StaticClass(), &TListView::LargeImages, &TListView::SetLargeImages)
+          .Object("PopupMenu", TPopupMenu::StaticClass(), &TListView::PopupMenu, &TListView::SetPopupMenu)
           .Event("OnChange", &TListView::OnChange)
           .Event("OnChanging", &TListView::OnChanging)
           .Event("OnSelectItem", &TListView::OnSelectItem)
@@ -612,6 +614,18 @@ void TListView::SetSmallImages(TObject* images) {
   if (images == smallImages_) return;
   smallImages_ = images;
   ContentChanged(false);
+}
+
+void TListView::SetPopupMenu(TPopupMenu* menu) {
+  if (menu == popupMenu_) return;
+  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
+  popupMenu_ = menu;
+  if (menu) menu->FreeNotification(this);
+}
+
+void TListView::Notification(TComponent* component, TOperation operation) {
+  TWinControl::Notification(component, operation);
+  if (operation == TOperation::opRemove && component == popupMenu_) popupMenu_ = nullptr;
 }
 
 void TListView::SetLargeImages(TObject* images) {

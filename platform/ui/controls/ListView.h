@@ -22,6 +22,7 @@ namespace qv {
 
 class TListView;
 class TListItems;
+class TPopupMenu;
 
 enum TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
 enum TSortType { stNone, stData, stText, stBoth };
@@ -256,6 +257,9 @@ class TListView : public TWinControl {
   void SetColumnClick(bool columnClick) { columnClick_ = columnClick; }
   TObject* SmallImages() const { return smallImages_; }
   void SetSmallImages(TObject* images);
+  // The menu a right click on the list pops up, or nullptr.
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu);
   TObject* LargeImages() const { return largeImages_; }
   void SetLargeImages(TObject* images);
 
@@ -324,6 +328,7 @@ class TListView : public TWinControl {
   // Negative, zero or positive: the order of two items for AlphaSort.
   int CompareItems(TListItem* item1, TListItem* item2, std::intptr_t data);
   void FontChanged() override;
+  void Notification(TComponent* component, TOperation operation) override;
 
  private:
   // State changes that items and columns report.
@@ -352,6 +357,7 @@ class TListView : public TWinControl {
   bool showColumnHeaders_ = true;
   bool columnClick_ = true;
   TObject* smallImages_ = nullptr;
+  TPopupMenu* popupMenu_ = nullptr;
   TObject* largeImages_ = nullptr;
   std::unordered_set<TListItem*> selected_;
   TListItem* itemFocused_ = nullptr;

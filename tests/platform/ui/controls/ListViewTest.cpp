@@ -13,6 +13,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/controls/ListView.h"
+#include "platform/ui/controls/Menus.h"
 
 namespace qv {
 namespace {
@@ -76,6 +77,15 @@ class ListViewTest : public ::testing::Test, public TObject {
   std::vector<std::string> journal;
   int comparisons = 0;
 };
+
+// The list holds its popup menu by reference: a menu freed first leaves none.
+TEST_F(ListViewTest, APopupMenuFreedBeforeTheListIsForgotten) {
+  auto* menu = new TPopupMenu(form);
+  list->SetPopupMenu(menu);
+  EXPECT_EQ(list->PopupMenu(), menu);
+  Free(menu);
+  EXPECT_EQ(list->PopupMenu(), nullptr);
+}
 
 TEST_F(ListViewTest, PositionsFollowAddsInsertsAndDeletes) {
   // A long random run against a plain vector: every index and the order must agree.
