@@ -62,11 +62,6 @@ std::string WithSeparator(std::string folder, char separator) {
   return folder;
 }
 
-std::string LowerCase(std::string text) {
-  for (char& c : text) c = AsciiLower(c);
-  return text;
-}
-
 struct UpdateNames {
   std::string remoteArchive, localArchive, destination;
 };
@@ -74,7 +69,7 @@ struct UpdateNames {
 UpdateNames FormNames(const std::string& serverFolder, const std::string& fileName) {
   const std::string name = ExtractFileName(fileName);
   UpdateNames names;
-  names.remoteArchive = LowerCase(WithSeparator(std::string(TrimBlanks(serverFolder)), '/') + name) + ".zip";
+  names.remoteArchive = AsciiLower(WithSeparator(std::string(TrimBlanks(serverFolder)), '/') + name) + ".zip";
   names.localArchive = WithSeparator(GetTempFolder(), '/') + name + ".zip";
   names.destination = ExtractFilePath(fileName);
   return names;
@@ -170,7 +165,6 @@ bool TQVDownLoad::Unpack(const std::string& archive, const std::string& destinat
   errorText = ErrorBufferText(error);
   return Succeeded(result);
 }
-
 
 bool DownLoadNewFile(const std::string& reply, const std::string& fileName) {
   return DownLoadNewFile(reply, fileName, TQVDownLoad::DefaultLibraryFileName);
