@@ -126,6 +126,36 @@ TEST_F(PanelLookupsTest, AChosenRowFillsTheEditItWasAskedFrom) {
   }
 }
 
+// The lookup window is outside the system: a reply of any shape fills what
+// it can and raises nothing.
+TEST_F(PanelLookupsTest, AReplyOfAnyShapeFillsWhatItCan) {
+  const Variant odd = Variant::ArrayOf({Row({"A01", "螺丝"}), Variant("B02"), Variant(7), Variant::Array(0, -1),
+                                        Variant::ArrayOf({Variant(host)}), Variant::Array2(0, 1, 0, 1)});
+  host->LookupWindow->LookupReply = odd;
+  EXPECT_NO_THROW(form->LookupPanelField(panel->ListBox, "INVMB", false, "", Variant(), "01"));
+  ASSERT_FALSE(ListRows().empty());
+  EXPECT_EQ(ListRows()[0], (std::vector<std::string>{"A01", "螺丝"}));
+  // Joined, every value is a row: a plain value is a row of one column.
+  panel->SetUseDiscard(true);
+  panel->SetDiscard("/");
+  panel->ListBox->ClearRows();
+  EXPECT_NO_THROW(form->LookupPanelField(panel->ListBox, "INVMB", false, "", Variant(), "01"));
+  const auto rows = ListRows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0], std::vector<std::string>{"A01/螺丝"});
+  EXPECT_EQ(rows[1], std::vector<std::string>{"B02"});
+  EXPECT_EQ(rows[2], std::vector<std::string>{"7"});
+
+  for (const Variant& reply : {Variant::Array(0, -1), Variant::ArrayOf({Variant::Array(0, -1)}), Variant(host),
+                               Variant::Array2(0, 1, 0, 1)}) {
+    panel->SetUseDiscard(false);
+    EXPECT_NO_THROW(form->LookupPanelField(panel->edBegin, "INVMA", false, "", Variant(), "01"));
+    host->LookupWindow->LookupReply = reply;
+    EXPECT_NO_THROW(form->LookupPanelField(panel->edBegin, "INVMA", false, "", Variant(), "01"));
+    EXPECT_EQ(panel->edBegin->Text(), "");
+  }
+}
+
 TEST_F(PanelLookupsTest, AControlOutsideASelectionPanelIsRefusedWithAMessage) {
   auto* edit = new TEdit(form);
   edit->SetParent(form->tsOption1);

@@ -26,13 +26,24 @@ namespace {
 // Lookups give at most this many columns unless all are asked for.
 constexpr int kLookupColumns = 4;
 
+// The lookup window is outside the system: a value that is no text or
+// number (an object, a nested array) shows as "".
+std::string CellText(const Variant& value) {
+  return value.IsText() || value.IsNumeric() || value.Type() == VarType::Date || value.Type() == VarType::Boolean
+             ? value.ToString()
+             : "";
+}
+
+bool IsRow(const Variant& value) { return value.DimCount() == 1; }
+
 // The texts of a reply row from its low bound, the first kLookupColumns
-// unless allColumns.
+// unless allColumns; a value that is not a row is a row of one column.
 std::vector<std::string> RowTexts(const Variant& row, bool allColumns) {
+  if (!IsRow(row)) return {CellText(row)};
   std::vector<std::string> texts;
   const int low = row.LowBound();
   const int high = allColumns ? row.HighBound() : std::min(row.HighBound(), low + kLookupColumns - 1);
-  for (int i = low; i <= high; ++i) texts.push_back(row[i].IsEmpty() || row[i].IsNull() ? "" : row[i].ToString());
+  for (int i = low; i <= high; ++i) texts.push_back(CellText(row[i]));
   return texts;
 }
 
@@ -42,13 +53,13 @@ std::string Joined(const std::vector<std::string>& texts, const std::string& dis
   return joined;
 }
 
+bool HoldsRows(const Variant& reply) { return IsRow(reply) && reply.HighBound() >= reply.LowBound(); }
+
 // The first column of the first row of a reply, or its first value.
 std::string FirstCell(const Variant& reply) {
   const Variant& row = reply[reply.LowBound()];
-  return row.IsArray() ? row[row.LowBound()].ToString() : row.ToString();
+  return HoldsRows(row) ? CellText(row[row.LowBound()]) : CellText(row);
 }
-
-bool HoldsRows(const Variant& reply) { return reply.DimCount() == 1 && reply.HighBound() >= reply.LowBound(); }
 
 
 }  // namespace
@@ -85,7 +96,7 @@ void TfrmBaseGene::LookupPanelField(TControl* control, const std::string& tableC
       const Variant& row = reply[i];
       if (panel->UseDiscard())
         panel->ListBox->AddRow({Joined(RowTexts(row, allColumns), panel->Discard())});
-      else if (row.IsArray())
+      else if (IsRow(row))
         panel->ListBox->AddRow(RowTexts(row, allColumns));
     }
     return;
@@ -94,12 +105,11 @@ void TfrmBaseGene::LookupPanelField(TControl* control, const std::string& tableC
   GetLookupData(tableCode, kind, reply, false, text, keys);
   if (reply.IsEmpty() || reply.IsNull()) return;
   if (panel->UseDiscard())
-    control->SetText(Joined(reply.IsArray() ? RowTexts(reply, allColumns) : std::vector{reply.ToString()},
-                            panel->Discard()));
+    control->SetText(Joined(RowTexts(reply, allColumns), panel->Discard()));
   else if (reply.IsArray())
     control->SetText(HoldsRows(reply) ? FirstCell(reply) : "");
   else
-    control->SetText(reply.ToString());
+    control->SetText(CellText(reply));
 }
 
 // ---- the server module ----
