@@ -96,6 +96,21 @@ TEST_F(SchemePanelTest, TheListShowsTheUsersSchemesOfTheProgramWithTheirCreation
   EXPECT_TRUE(Listed().empty());
 }
 
+// Rows of another server may hold nulls: such a scheme is listed without a
+// date, and opens with no values.
+TEST_F(SchemePanelTest, NullFieldsOfAStoredSchemeReadAsEmptyText) {
+  std::vector<Variant> scheme = Scheme("月报", "U01");
+  scheme[4] = Variant::Null();
+  scheme[5] = Variant::Null();
+  service->Schemes = {scheme};
+  ASSERT_TRUE(form->LoadSchemeList());
+  ASSERT_EQ(Listed(), std::vector<std::string>{"月报"});
+  EXPECT_EQ(Select("月报")->SubItems()[0], "");
+  form->btnOpenClick(nullptr);
+  ASSERT_EQ(scheming->loaded.size(), 1u);
+  EXPECT_EQ(scheming->loaded[0].second, "");
+}
+
 TEST_F(SchemePanelTest, WithoutASessionTheListStaysEmpty) {
   form->AppServer = Variant();
   EXPECT_FALSE(form->LoadSchemeList());

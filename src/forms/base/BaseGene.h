@@ -336,6 +336,7 @@ class TfrmBaseGene : public TQVForm {
   void ShowViewMode(TViewStyle style, TMenuItem* item);
   // [server conversion of name, UserID, ProgramID]
   Variant SchemeKey(const std::string& name) const;
+  std::string DisplayText(const std::string& stored) const;
 
   // BaseGeneLookups.cpp
   std::string LocateServerModule(const std::string& moduleName);

@@ -149,6 +149,11 @@ void TfrmBaseGene::SetUpSchemeColumns() {
   created->SetAlignment(taLeftJustify);
 }
 
+// A stored text as the list shows it; a null field reads as "".
+std::string TfrmBaseGene::DisplayText(const std::string& stored) const {
+  return DisplayConvert(Variant(stored)).ToString();
+}
+
 Variant TfrmBaseGene::SchemeKey(const std::string& name) const {
   return Variant::ArrayOf({ServerConvert(Variant(name)), Variant(UserID), Variant(ProgramID)});
 }
@@ -175,7 +180,7 @@ bool TfrmBaseGene::LoadSchemeList() {
     for (int i = 0; i < ClientDataSet1->RecordCount(); ++i) {
       TListItem* item = lstCondition->Items().Add();
       item->SetImageIndex(0);
-      item->SetCaption(DisplayConvert(ClientDataSet1->FieldByName("NCONDITION")->AsVariant()).ToString());
+      item->SetCaption(DisplayText(ClientDataSet1->FieldByName("NCONDITION")->AsString()));
       const TDateTime created = CompactToDate(ClientDataSet1->FieldByName("CREATE_DATE")->AsString());
       item->SubItems().Add(created == 0 ? "" : FormatDateTime(FormatSettings().ShortDateFormat, created));
       ClientDataSet1->Next();
@@ -201,7 +206,7 @@ void TfrmBaseGene::btnOpenClick(TObject*) {
   if (!ClientDataSet1->FindKey(SchemeKey(item->Caption()))) return;
   HourGlass busy;
   const std::string properties = ClientDataSet1->FieldByName("SCONDITION")->AsString();
-  const std::string values = DisplayConvert(ClientDataSet1->FieldByName("VCONDITION")->AsVariant()).ToString();
+  const std::string values = DisplayText(ClientDataSet1->FieldByName("VCONDITION")->AsString());
   if (!LoadControlValues(properties, values)) ShowMessageCode("R", "200235", 0, {});
   SchemeOpened();
 }
