@@ -15,6 +15,8 @@ namespace {
 
 class ServerModuleTest : public SessionFormTest {
  protected:
+  LocalLogLock logLock;  // the module's update check writes the log beside the program
+
   // A server installation whose OrvaneS.ini lists these work folders (below
   // the installation), without the upgrader's switch, so modules count as
   // current.

@@ -59,6 +59,7 @@ class DialogAnswers {
 
 class DownLoadNewFileTest : public ::testing::Test {
  protected:
+  LocalLogLock logLock;  // before anything that touches the log
   void SetUp() override {
     std::remove(LogPath().c_str());
     SetGoAhead("1");

@@ -38,6 +38,21 @@ class ScopedEnv {
   std::optional<std::string> previous_;
 };
 
+// Logs written beside the running program ("Log" below its folder) are
+// shared by every test program of the build folder, which ctest runs side
+// by side: a test that writes or reads them holds this lock for its
+// lifetime, so those tests run one at a time.
+class LocalLogLock {
+ public:
+  LocalLogLock();
+  ~LocalLogLock();
+  LocalLogLock(const LocalLogLock&) = delete;
+  LocalLogLock& operator=(const LocalLogLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);

@@ -25,6 +25,7 @@ constexpr const char* kReply = "<Modify>2024-01-30 08:00:00</Modify><Path>\\srv\
 
 class ModuleUpdateTest : public ::testing::Test {
  protected:
+  LocalLogLock logLock;  // the update writes the log beside the program
   void SetUp() override {
     fs::create_directories(install / "client/C_PKG");
     fs::create_directories(install / "tmp");
