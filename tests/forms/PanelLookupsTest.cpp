@@ -30,6 +30,12 @@ class PanelLookupsTest : public SessionFormTest {
     panel->SetName("spItems");
     panel->SetParent(form->tsOption1);
   }
+  void TearDown() override {
+    // The recorded requests hold the host object, which holds the lookup
+    // window: dropping them breaks the cycle.
+    host->LookupWindow->Calls.clear();
+    SessionFormTest::TearDown();
+  }
 
   // The texts of the panel's list, row by row.
   std::vector<std::vector<std::string>> ListRows() const {
