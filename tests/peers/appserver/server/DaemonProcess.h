@@ -22,17 +22,22 @@ struct Outcome {
   std::string output;
 };
 
-inline Outcome RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), PQLR_REPORT_COUNTER_PROGRAM);
-  std::string command;
-  for (const std::string& arg : args) command += "'" + arg + "' ";
+// Runs a shell command line; its exit status and what it wrote.
+inline Outcome RunCommand(const std::string& command) {
   Outcome outcome;
-  FILE* pipe = ::popen((command + "2>&1").c_str(), "r");
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
   char buffer[512];
   while (pipe && std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
   const int status = pipe ? ::pclose(pipe) : -1;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return outcome;
+}
+
+inline Outcome RunProgram(std::vector<std::string> args) {
+  args.insert(args.begin(), PQLR_REPORT_COUNTER_PROGRAM);
+  std::string command;
+  for (const std::string& arg : args) command += "'" + arg + "' ";
+  return RunCommand(command);
 }
 
 // The daemon program serving the folder on a free port of the address until

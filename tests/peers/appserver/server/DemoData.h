@@ -16,23 +16,12 @@
 
 namespace appserver::server::test {
 
-// Runs a shell command line; its exit status and what it wrote.
-inline Outcome Shell(const std::string& command) {
-  Outcome outcome;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) outcome.output += buffer;
-  const int status = pipe ? ::pclose(pipe) : -1;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
 inline std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // The demo data of a small company, as make-demo-data writes it.
 inline std::string MakeDemoData(const qv::test::TempDir& folder) {
   const std::string file = folder / "demo.sql";
-  const Outcome made = Shell(Quoted(PQLR_PYTHON) + " " + Quoted(PQLR_MAKE_DEMO_DATA) +
+  const Outcome made = RunCommand(Quoted(PQLR_PYTHON) + " " + Quoted(PQLR_MAKE_DEMO_DATA) +
                              " --items 40 --categories 20 --quiet --output " + Quoted(file));
   EXPECT_EQ(made.status, 0) << made.output;
   return qv::test::ReadFile(file);

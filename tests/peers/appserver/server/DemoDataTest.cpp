@@ -18,7 +18,7 @@ using test::MakeDemoData;
 using test::Outcome;
 using test::Quoted;
 using test::RunProgram;
-using test::Shell;
+using test::RunCommand;
 
 Outcome LoadDemo(const std::string& folder, const std::string& file) {
   return RunProgram({"--folder", folder, "load-demo", file});
@@ -34,7 +34,7 @@ const char* const kCompanyRow =
 TEST(LoadDemo, GeneratedDemoDataGivesTheDemoUsersTheirRights) {
   qv::test::TempDir folder;
   qv::test::WriteFile(folder / "demo.sql", MakeDemoData(folder));
-  const Outcome loaded = Shell(Quoted(PQLR_REPORT_COUNTER_PROGRAM) + " --folder " + Quoted(folder.Path()) +
+  const Outcome loaded = RunCommand(Quoted(PQLR_REPORT_COUNTER_PROGRAM) + " --folder " + Quoted(folder.Path()) +
                                " load-demo - < " + Quoted(folder / "demo.sql"));
   ASSERT_EQ(loaded.status, 0) << loaded.output;
   EXPECT_NE(loaded.output.find("loaded into the company database"), std::string::npos) << loaded.output;
