@@ -223,6 +223,13 @@ std::string CutField(std::string& text, const std::string& separator) {
   return head;
 }
 
+std::vector<std::string> ListEntries(const std::string& list) {
+  std::vector<std::string> entries;
+  for (int i = 1, count = FieldCount(list, ","); i <= count; ++i)
+    if (std::string entry(Trim(GetField(list, ",", i))); !entry.empty()) entries.push_back(std::move(entry));
+  return entries;
+}
+
 // ===========================================================================
 // Dates by type
 // ===========================================================================

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Object.h"
@@ -31,6 +32,9 @@ int FieldCount(const std::string& text, const std::string& separator);
 // Returns the part before the first separator and leaves what follows it in
 // text; without a separator returns the whole text and empties it.
 std::string CutField(std::string& text, const std::string& separator);
+
+// The trimmed, non-empty fields of a comma-separated list of names.
+std::vector<std::string> ListEntries(const std::string& list);
 
 // ---------------------------------------------------------------------------
 // Dates by type: the order and form in which users type and read dates (the

@@ -56,7 +56,10 @@ TEST_F(PluginRemoteTest, SessionOverTheNetworkReachesTheJobService) {
   const Variant rights =
       session.ToObject()->Call("GetPower", {Variant::ArrayOf({"DB", "U01", "PQLR52", ""})});
   EXPECT_EQ(rights, service->Rights);
-  EXPECT_EQ(service->CallsOf("GetPower").size(), 1u);
+  // The form asked for its user's rights when it opened, the test once more.
+  const auto calls = service->CallsOf("GetPower");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Args.at(0), Variant::ArrayOf({"DB01", "U01", "PQLR52", ""}));
 }
 
 void SendGarbage(int fd) {

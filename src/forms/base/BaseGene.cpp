@@ -8,6 +8,7 @@
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
 #include "controls/SelectPnl.h"
+#include "forms/base/MakeComponent.h"
 #include "localization/CodeConverter.h"
 #include "platform/automation/Automation.h"
 #include "platform/automation/SocketConnection.h"
@@ -89,20 +90,6 @@ TfrmBaseGene::~TfrmBaseGene() {
   delete Colors;
   delete DynamicDates;
 }
-
-namespace {
-
-template <class T>
-T* Make(TComponent* owner, const char* name, TWinControl* parent) {
-  T* component = new T(owner);
-  component->SetName(name);
-  if constexpr (std::is_base_of_v<TControl, T>) {
-    if (parent) component->SetParent(parent);
-  }
-  return component;
-}
-
-}  // namespace
 
 // The components of the form, as its resource describes them.
 void TfrmBaseGene::CreateComponents() {
@@ -426,6 +413,13 @@ Variant NullArray(int high) {
 }
 
 }  // namespace
+
+Variant TfrmBaseGene::CollectOptionCaptions() {
+  if (OptionCount <= 0) return Variant::Array(1, 0);
+  Variant captions = NullArray(OptionCount);
+  FillOptionCaptions(captions, OptionCount - TrailingOptionCount);
+  return captions;
+}
 
 bool TfrmBaseGene::BuildRequest() {
   const int envCount = EnvCount, optionCount = OptionCount, start = OptionCount - TrailingOptionCount;

@@ -233,6 +233,9 @@ class TfrmBaseGene : public TQVForm {
   void SetProgram(const std::string& id);
   void SetTitle(const std::string& text);
   void SetHostParams(const Variant& params);
+  // The option captions as FillOptionCaptions gives them: entries 1 to
+  // OptionCount, each [caption, control name] or null where none was set.
+  Variant CollectOptionCaptions();
 
   // ---- field checks ----
   void SetDateFields(const std::string& names);

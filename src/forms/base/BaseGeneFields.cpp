@@ -33,14 +33,6 @@ const char* const kNamedActionButtons[] = {"btnQuery", "btnDesign", "btnPeriod"}
 
 std::string Trimmed(const std::string& text) { return std::string(Trim(text)); }
 
-// The trimmed, non-empty fields of a comma-separated list.
-std::vector<std::string> ListEntries(const std::string& list) {
-  std::vector<std::string> entries;
-  for (int i = 1, count = FieldCount(list, ","); i <= count; ++i)
-    if (std::string entry = Trimmed(GetField(list, ",", i)); !entry.empty()) entries.push_back(entry);
-  return entries;
-}
-
 // The integer a text holds, -1 when it holds none (or one beyond int).
 int NumberOrMinusOne(const std::string& text) {
   std::int64_t value = 0;
