@@ -96,7 +96,7 @@ Variant JobServiceDouble::Register(const Variant& request) {
   Requests.push_back(request);
   if (!RefuseReason.empty()) {
     lastError_ = RefuseReason;
-    return Variant("ERROR");
+    return Variant(RefuseAnswer);
   }
   char number[32];
   std::snprintf(number, sizeof number, "J%07d", NextJob++);

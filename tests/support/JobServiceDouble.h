@@ -22,7 +22,8 @@ class JobServiceDouble : public RecordingObject {
   // A stored scheme: [NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE].
   std::vector<std::vector<Variant>> Schemes;
   Variant Rights;               // answered by GetPower
-  std::string RefuseReason;     // non-empty: Request answers "ERROR" and this is the ErrorDescript
+  std::string RefuseReason;     // non-empty: Request answers RefuseAnswer and this is the ErrorDescript
+  std::string RefuseAnswer = "ERROR";
   std::vector<Variant> Requests;  // every request received, as received
   int NextJob = 1;
 

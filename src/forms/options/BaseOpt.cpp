@@ -16,6 +16,7 @@
 #include "platform/core/FormatSettings.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Strings.h"
+#include "platform/system/CodePages.h"
 #include "platform/system/SystemInfo.h"
 #include "platform/ui/controls/BitBtn.h"
 #include "platform/ui/controls/CheckBox.h"
@@ -268,9 +269,16 @@ void TfrmBaseOpt::LoadPermissions() {
   try {
     const Variant query = Variant::ArrayOf({Variant(DbName), Variant(UserID), Variant(ProgramID), Variant("")});
     LoadRights(DispatchOf(AppServer, "GetPower")->Call("GetPower", {query}));
+    return;
   } catch (const Exception& e) {
     RecordText(e.Message());
   }
+  // Without a rights record the user holds no rights; the form still lists
+  // what its schemes keep.
+  RightsFields.assign(6, std::string());
+  RightsLetters.clear();
+  RightsLetter7 = RightsLetter8 = false;
+  RightsLoaded();
 }
 
 void TfrmBaseOpt::RightsLoaded() {
@@ -299,21 +307,15 @@ bool LiesOn(const TControl& control, const TWinControl* page) {
 
 }  // namespace
 
-// The condition pages' controls, in page and tab order, nested ones
-// included, except those of the system and periodic pages.
+// The condition pages' controls, in page and tab order (the tab order list
+// holds nested controls too), except those of the system and periodic pages.
 void TfrmBaseOpt::CollectSchemeControls() {
-  const auto collect = [this](const auto& self, TWinControl& container) -> void {
-    for (TControl* control : container.TabOrderList()) {
-      if (const char* property = SchemePropertyOf(*control); property && !control->Name().empty())
-        PropertyList += control->Name() + property + ";";
-      if (auto* window = ObjectAs<TWinControl>(control); window && !ObjectAs<TSelectPanel>(control))
-        self(self, *window);
-    }
-  };
   for (int i = 0; i < pgOption->PageCount(); ++i) {
     TTabSheet* page = pgOption->Pages(i);
     if (page == tsOption2 || page == tsPeriodOption) continue;
-    collect(collect, *page);
+    for (TWinControl* control : page->TabOrderList())
+      if (const char* property = SchemePropertyOf(*control); property && !control->Name().empty())
+        PropertyList += control->Name() + property + ";";
   }
 }
 
@@ -513,7 +515,8 @@ bool TfrmBaseOpt::BuildRequest() {
 void TfrmBaseOpt::btnOkClick(TObject* sender) {
   TfrmBaseGene::btnOkClick(sender);
   if (!BuildRequest()) return;
-  JobRequest = CodePageToUnicode(JobRequest, 936);
+  // The request goes as Unicode text, converted from the program's own code page.
+  JobRequest = CodePageToUnicode(JobRequest, CP_UTF8);
   Submit();
 }
 
