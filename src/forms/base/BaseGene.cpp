@@ -421,6 +421,14 @@ Variant TfrmBaseGene::CollectOptionCaptions() {
   return captions;
 }
 
+bool TfrmBaseGene::OptionCaptionOf(const Variant& entry, const std::string& controlName, std::string& caption) {
+  if (!entry.IsArray() || entry.DimCount() != 1 || entry.HighBound() - entry.LowBound() < 1) return false;
+  const Variant& name = entry[entry.LowBound() + 1];
+  if (!name.IsText() || name.TextRef() != controlName) return false;
+  caption = entry[entry.LowBound()].IsArray() ? std::string() : entry[entry.LowBound()].ToString();
+  return true;
+}
+
 bool TfrmBaseGene::BuildRequest() {
   const int envCount = EnvCount, optionCount = OptionCount, start = OptionCount - TrailingOptionCount;
   if (envCount <= 0 || (optionCount <= 0 && !AutoRun)) {

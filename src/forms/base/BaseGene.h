@@ -236,6 +236,9 @@ class TfrmBaseGene : public TQVForm {
   // The option captions as FillOptionCaptions gives them: entries 1 to
   // OptionCount, each [caption, control name] or null where none was set.
   Variant CollectOptionCaptions();
+  // The caption of an option caption entry when the entry names the
+  // control; false for another control's entry or one of another shape.
+  static bool OptionCaptionOf(const Variant& entry, const std::string& controlName, std::string& caption);
 
   // ---- field checks ----
   void SetDateFields(const std::string& names);

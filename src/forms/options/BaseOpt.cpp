@@ -12,6 +12,7 @@
 #include "platform/automation/SocketConnection.h"
 #include "platform/core/AsciiText.h"
 #include "platform/core/Clock.h"
+#include "platform/core/DateFormat.h"
 #include "platform/core/Exception.h"
 #include "platform/core/FormatSettings.h"
 #include "platform/core/NumberText.h"
@@ -482,7 +483,9 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env) {
   return true;
 }
 
-std::string TfrmBaseOpt::CompactDateOf(const TMaskEdit& edit) { return DisplayDateToKey(std::string(Trim(edit.Text()))); }
+std::string TfrmBaseOpt::CompactDateOf(const TMaskEdit& edit) {
+  return DisplayDateToKey(std::string(Trim(edit.Text())));
+}
 
 // ---- the request ----
 
@@ -490,24 +493,37 @@ bool TfrmBaseOpt::BuildRequest() {
   if (!TfrmBaseGene::BuildRequest()) return false;
   if (!btnPeriod->Down()) return true;
   try {
-    const Variant captions = JobRequest[1];
+    BuildSchedule();
+    FirstRun = ComputeFirstRun(CompactDateOf(*meStartDate), Schedule);
     const Variant settings = PeriodicSettings();
-    const Variant list = DateShiftList(captions);
+    const Variant list = DateShiftList(JobRequest[1]);
     Variant data = Variant::Array(1, 3);
     data[1] = JobRequest[2];
     data[2] = settings;
     data[3] = list;
+    const Variant values = ApplyDateShifts(data, ShiftBaseDate());
+    // A job whose conditions were lost on the way would run on nothing.
+    if (!values.IsArray())
+      throw EConvertError(LocalText("TfrmBaseOpt", "sDateShiftFailed", "变动字段的日期无法推算，作业未送出。"));
     Variant request = Variant::Array(0, 4);
-    for (int i = 0; i <= 2; ++i) request[i] = JobRequest[i];
-    request[2] = ApplyDateShifts(data, FirstRun);
+    request[0] = JobRequest[0];
+    request[1] = JobRequest[1];
+    request[2] = values;
     request[3] = settings;
     request[4] = list;
     JobRequest = request;
   } catch (const Exception& e) {
-    RecordText(e.Message());
+    ShowMessageText(e.Message(), mtError, MsgDlgButtons(mbOK));
     return false;
   }
   return true;
+}
+
+// The day the date conditions follow: the first run; an hourly job has
+// none, so its conditions follow the day it is handed in.
+std::string TfrmBaseOpt::ShiftBaseDate() const {
+  if (!FirstRun.empty() || ScheduleKindOf(Schedule) != skHours) return FirstRun;
+  return FormatDateTime("yyyymmdd", Clock::Date());
 }
 
 // ---- submission ----

@@ -219,6 +219,8 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void MirrorFirstRun();
   // The compact date of a date edit's text; "" when it is not a date.
   std::string CompactDateOf(const TMaskEdit& edit);
+  // The day a periodic job's date conditions are shifted from.
+  std::string ShiftBaseDate() const;
 
  private:
   // BaseOpt.cpp

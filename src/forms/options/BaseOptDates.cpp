@@ -98,7 +98,8 @@ void TfrmBaseOpt::InstallDynamicFieldHandlers() {
   cboDay_B2->OnChange = MethodOf<&TfrmBaseOpt::cboDay_B2Change>(this);
   cboDay_E2->OnChange = MethodOf<&TfrmBaseOpt::cboDay_E2Change>(this);
   cboDay2->OnChange = MethodOf<&TfrmBaseOpt::cboDay2Change>(this);
-  for (TSpinEdit* spin : {seDay_B1, seDay_B2, seDay_E1, seDay_E2}) spin->OnChange = MethodOf<&TfrmBaseOpt::seDay_B1Change>(this);
+  for (TSpinEdit* spin : {seDay_B1, seDay_B2, seDay_E1, seDay_E2})
+    spin->OnChange = MethodOf<&TfrmBaseOpt::seDay_B1Change>(this);
   for (TComboBox* combo : {cboDay_B1, cboDay_E1}) combo->OnChange = MethodOf<&TfrmBaseOpt::seDay_B1Change>(this);
   for (TSpinEdit* spin : {seDay1, seDay2}) spin->OnChange = MethodOf<&TfrmBaseOpt::seDay1Change>(this);
   cboDay1->OnChange = MethodOf<&TfrmBaseOpt::seDay1Change>(this);
@@ -129,11 +130,9 @@ void TfrmBaseOpt::BuildDateShiftEntries(const Variant& captions) {
         continue;
       }
       if (!ObjectAs<TCustomEdit>(component) || !captions.IsArray()) continue;
-      for (int j = captions.LowBound(); j <= captions.HighBound(); ++j) {
-        const Variant& caption = captions[j];
-        if (caption.IsArray() && caption.HighBound() >= 1 && caption[1].IsText() && caption[1].TextRef() == name)
-          DateShifts.Add(caption[0].ToString(), DateShifts.SingleEntry(name, fieldKind));
-      }
+      std::string caption;
+      for (int j = captions.LowBound(); j <= captions.HighBound(); ++j)
+        if (OptionCaptionOf(captions[j], name, caption)) DateShifts.Add(caption, DateShifts.SingleEntry(name, fieldKind));
     }
   };
   std::vector<std::string> dateNames = ListEntries(DateFields);
@@ -158,11 +157,9 @@ Variant TfrmBaseOpt::DateShiftList(const Variant& captions) {
   for (int i = 0; i < count; ++i) {
     std::string entry = DateShiftEntries->Strings(i);
     const std::string name = ShiftEntryField(entry, 2);
-    for (int j = captions.LowBound(); j <= captions.HighBound(); ++j) {
-      const Variant& caption = captions[j];
-      if (caption.IsArray() && caption.HighBound() >= 1 && caption[1].IsText() && caption[1].TextRef() == name)
-        entry += kShiftFieldSeparator + std::to_string(j);
-    }
+    std::string caption;
+    for (int j = captions.LowBound(); j <= captions.HighBound(); ++j)
+      if (OptionCaptionOf(captions[j], name, caption)) entry += kShiftFieldSeparator + std::to_string(j);
     DateShiftEntries->SetStrings(i, entry);
     list[i + 1] = entry;
   }

@@ -207,7 +207,8 @@ void TfrmBaseOpt::btnPeriodClick(TObject*) {
     if (periodic) {
       if (PeriodPageFresh) {
         ReportRequiredFields = RequiredFields;
-        for (TPanel* panel : {pnDay, pnWeek, pnMonth}) panel->SetBounds(kModePanelLeft, kModePanelTop, panel->Width(), panel->Height());
+        for (TPanel* panel : {pnDay, pnWeek, pnMonth})
+          panel->SetBounds(kModePanelLeft, kModePanelTop, panel->Width(), panel->Height());
       }
       PreparePeriodicPage();
       pgOption->SetActivePage(tsPeriodOption);

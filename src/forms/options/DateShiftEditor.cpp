@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "forms/options/DateShiftList.h"
-#include "platform/core/NumberText.h"
 #include "platform/core/Exception.h"
+#include "platform/core/NumberText.h"
+#include "platform/core/ScopedValue.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/controls/CheckBox.h"
 #include "platform/ui/controls/ComboBox.h"
@@ -65,18 +66,6 @@ void LimitSpin(TSpinEdit& spin, int limit, int maxLength) {
   spin.SetMaxLength(maxLength);
   spin.SetText("0");
 }
-
-// Raises a flag for the length of a scope.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-};
 
 }  // namespace
 
@@ -179,7 +168,7 @@ void DateShiftEditor::LoadSelected() {
   ShowPanel(range);
   bool loaded = false;
   {
-    FlagScope loading(loading_);
+    const ScopedValue loading(loading_, true);
     try {
       if (range) {
         LoadRow(Begin, entry, kFirstRowField, false);

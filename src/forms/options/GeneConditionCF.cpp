@@ -36,23 +36,6 @@ TLabel* MakeLabel(TComponent* owner, const char* name, TWinControl* parent, cons
   return label;
 }
 
-// The names of a comma-separated list, blanks around each removed.
-std::vector<std::string> ListedNames(const std::string& list) {
-  std::vector<std::string> names;
-  if (Trim(list).empty()) return names;
-  const int count = FieldCount(list, ",");
-  for (int i = 1; i <= count; ++i) names.emplace_back(Trim(GetField(list, ",", i)));
-  return names;
-}
-
-// The caption entry's caption when it is [caption, name] for this name.
-bool CaptionEntryOf(const Variant& entry, const std::string& name, std::string& caption) {
-  if (!entry.IsArray() || entry.HighBound() - entry.LowBound() < 1) return false;
-  if (entry[entry.LowBound() + 1].ToString() != name) return false;
-  caption = entry[entry.LowBound()].ToString();
-  return true;
-}
-
 // A form whose option captions cannot be gathered still offers its date
 // fields, under their other captions.
 Variant OptionCaptionsOf(TfrmBaseGene& form) {
@@ -256,7 +239,7 @@ void TfrmGeneCondition::SetDateEnv() {
     combo->SetItemIndex(0);
   editor_.Clear();
   const Variant captions = OptionCaptionsOf(conditionForm_);
-  const std::vector<std::string> names = ListedNames(DateFieldList);
+  const std::vector<std::string> names = ListEntries(DateFieldList);
   const int own = static_cast<int>(names.size()) - TrailingSystemFields;
   for (int i = 0; i < own; ++i) AddCondition(names[i], captions);
   if (editor_.Empty()) {
@@ -284,7 +267,7 @@ void TfrmGeneCondition::AddSingleCondition(TComponent& edit, const Variant& capt
   if (captions.IsArray()) {
     std::string caption;
     for (int i = captions.LowBound(); i <= captions.HighBound(); ++i)
-      if (CaptionEntryOf(captions[i], edit.Name(), caption)) {
+      if (TfrmBaseGene::OptionCaptionOf(captions[i], edit.Name(), caption)) {
         editor_.Add(caption, entry);
         listed = true;
       }
