@@ -52,7 +52,7 @@ class TestJobForm : public TfrmBaseOpt {
   }
   void DefineProgram() override {
     TfrmBaseOpt::DefineProgram();
-    SetOptionCount(1);
+    SetOptionCount(ownOptions);
   }
   bool FillOptionCaptions(Variant& captions, int start) override {
     if (!TfrmBaseOpt::FillOptionCaptions(captions, start)) return false;
@@ -67,6 +67,7 @@ class TestJobForm : public TfrmBaseOpt {
 
   TEdit* edCond = nullptr;
   bool* gone = nullptr;
+  int ownOptions = 1;
 };
 
 class JobOptionsTest : public ConditionFormFixture<TestJobForm> {
@@ -470,6 +471,84 @@ TEST_F(JobOptionsTest, APickedDateIsWrittenInTheUsersDateType) {
   form.edDate->SetText("2024/3/5");
   form.LookupField(VK_F2, form.edDate);
   EXPECT_EQ(form.edDate->Text(), "2024/03/05");
+}
+
+// A report form with a date condition of each kind: a single date with its
+// caption entry, and a date range whose caption the report forgot to list.
+class DatedJobForm : public TestJobForm {
+ public:
+  explicit DatedJobForm(TComponent* owner) : TestJobForm(owner) {
+    edDay = new TMaskEdit(this);
+    edDay->SetName("edDay");
+    edDay->SetParent(tsOption1);
+    spDates = new TSelectPanel(this);
+    spDates->SetName("spDates");
+    spDates->SetParent(tsOption1);
+    ownOptions = 2;
+  }
+  void DefineProgram() override {
+    TestJobForm::DefineProgram();
+    SetDateFields(listRange ? "edDay,spDates" : "edDay");
+  }
+  bool FillOptionCaptions(Variant& captions, int start) override {
+    if (!TestJobForm::FillOptionCaptions(captions, start)) return false;
+    captions[start - 1] = Variant::ArrayOf({"日期", "edDay"});
+    return true;
+  }
+  bool FillOptionValues(Variant& values, int start) override {
+    if (!TestJobForm::FillOptionValues(values, start)) return false;
+    values[start - 1] = DisplayDateToKey(edDay->Text());
+    return true;
+  }
+
+  static inline bool listRange = false;
+  TMaskEdit* edDay = nullptr;
+  TSelectPanel* spDates = nullptr;
+};
+
+class PeriodicShiftTest : public ConditionFormFixture<DatedJobForm> {
+ protected:
+  DatedJobForm& OpenPeriodic() {
+    jobService.Service().Rights = Variant::ArrayOf({"", "Y,N,N,YYYYYYYY,,", "", "", "", Variant::ArrayOf({0})});
+    DatedJobForm& form = Ready();
+    form.Show();
+    form.edCond->SetText("A01");
+    form.edDay->SetText("2024/03/15");
+    input::Click(*form.btnPeriod);
+    return form;
+  }
+  ScopedClock clock{EncodeDate(2024, 1, 10) + EncodeTime(9, 30, 15, 0)};
+};
+
+// An hourly job has no first run: its date conditions follow the day it is
+// handed in rather than becoming empty.
+TEST_F(PeriodicShiftTest, AnHourlyJobsDatesFollowTheDayItIsHandedIn) {
+  DatedJobForm& form = OpenPeriodic();
+  input::Click(*form.rbEveryHour);
+  form.edEveryHour->SetText("1.5");
+  ASSERT_EQ(form.cbocondition->Items().Count(), 1);
+  input::Click(*form.edChangeDate);
+  ASSERT_TRUE(input::Focus(*form.seDay2));
+  form.seDay2->SetText("1");
+  ASSERT_TRUE(form.BuildRequest());
+  EXPECT_EQ(form.FirstRun, "");
+  EXPECT_EQ(form.JobRequest[0][11], Variant::FromDate(Clock::Now()));
+  EXPECT_EQ(form.JobRequest[2][1], Variant("20240111"));
+  EXPECT_EQ(form.JobRequest[3][2], Variant::ArrayOf({3, 1.5}));
+}
+
+// A date condition the request cannot place (no caption entry names it)
+// would be sent without the job's conditions: the job is refused instead.
+TEST_F(PeriodicShiftTest, AJobWhoseDatesCannotBeShiftedIsNotSent) {
+  DatedJobForm::listRange = true;
+  DatedJobForm& form = OpenPeriodic();
+  DatedJobForm::listRange = false;
+  ASSERT_EQ(form.cbocondition->Items().Count(), 2);
+  dialogs.shown.clear();
+  input::Click(*form.btnOk);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"变动字段的日期无法推算，作业未送出。"});
+  EXPECT_TRUE(jobService.Service().Requests.empty());
+  EXPECT_FALSE(form.Closing());
 }
 
 }  // namespace
