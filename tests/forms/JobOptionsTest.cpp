@@ -289,6 +289,20 @@ TEST_F(JobOptionsTest, ARefusedRequestShowsTheServersReasonAndKeepsTheForm) {
   }
 }
 
+// A close request posted before OK waits for the submission and its message
+// dialog; the form goes at the next turn of the message loop, once.
+TEST_F(JobOptionsTest, APendingCloseRequestWaitsForTheSubmissionAndItsMessage) {
+  host->Templates["I;000004"] = "作业编号 %s";
+  TestJobForm& form = Open();
+  form.Release();
+  input::Click(*form.btnOk);
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"作业编号 J0000001"});
+  Application().ProcessMessages();
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(JobOptionsTest, StayingOpenAfterOkHoldsUntilExitIsChosen) {
   TestJobForm& form = Open();
   form.miOKNoExit->Click();
