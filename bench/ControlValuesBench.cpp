@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchTiming.h"
 #include "controls/SelectPnl.h"
 #include "forms/base/BaseGene.h"
 #include "platform/ui/controls/CheckBox.h"
@@ -120,25 +121,14 @@ void BM_SchemeValueText(benchmark::State& state) {
 }
 BENCHMARK(BM_SchemeValueText)->Unit(benchmark::kMillisecond);
 
-template <class Work>
-double BestMilliseconds(int runs, Work work) {
-  double best = 1e9;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   Fixture& f = Shared();
-  const double load = BestMilliseconds(20, [&] { f.form->LoadControlValues(f.list, f.text); });
-  const double save = BestMilliseconds(20, [&] { benchmark::DoNotOptimize(f.form->SchemeValueText(f.list)); });
+  const double load = qv::bench::BestMilliseconds(20, [&] { f.form->LoadControlValues(f.list, f.text); });
+  const double save = qv::bench::BestMilliseconds(20, [&] { benchmark::DoNotOptimize(f.form->SchemeValueText(f.list)); });
   std::printf("\nBest of 20 runs, %d controls, %d panels of %d rows, value text of %zu bytes:\n", kControls, kLongLists,
               kLongListRows, f.text.size());
   std::printf("LoadControlValues: %.2f ms (target: at most 5 ms)\n", load);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "forms/options/Schedule.h"
 #include "services/LibStrs.h"
 
@@ -70,23 +71,12 @@ void BM_FirstRuns10000(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRuns10000)->Unit(benchmark::kMillisecond);
 
-template <class Work>
-double BestMilliseconds(int runs, Work work) {
-  double best = 1e9;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  const double best = BestMilliseconds(50, [] { benchmark::DoNotOptimize(RunAll()); });
+  const double best = qv::bench::BestMilliseconds(50, [] { benchmark::DoNotOptimize(RunAll()); });
   std::printf("\nBest of 50 runs, %d schedules of every kind (%d with a first run):\n", kSchedules, RunAll());
   std::printf("ComputeFirstRun: %.3f ms per %d (target: at most 5 ms)\n", best, kSchedules);
   benchmark::Shutdown();
