@@ -89,14 +89,13 @@ class TfrmBaseOpt : public TfrmBaseGene {
   TPanel* pnEveryHour = nullptr;
   TEdit* edEveryHour = nullptr;
   TGroupBox* gbCycleRang = nullptr;
-  TLabel* lblPeriod10 = nullptr;  // "开始日期"
+  TLabel* lblPeriod11 = nullptr;  // "开始日期"
   TMaskEdit* meStartDate = nullptr;
   TF2Button* btnStartDate = nullptr;
   TRadioButton* rbCycleRang_1 = nullptr;
   TRadioButton* rbCycleRang_2 = nullptr;
   TSpinEdit* meCycleRang_2 = nullptr;
-  TRadioButton* rbCycleRang_3 = nullptr;
-  TLabel* lblPeriod11 = nullptr;  // the caption of the end date
+  TRadioButton* rbCycleRang_3 = nullptr;  // "退出日期"
   TMaskEdit* meEndDate = nullptr;
   TF2Button* btnEndDate = nullptr;
   // The date conditions that follow the run.

@@ -144,9 +144,9 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   gbCycleRang = Make<TGroupBox>(this, "gbCycleRang", tsPeriodOption);
   gbCycleRang->SetCaption("循环范围");
   gbCycleRang->SetBounds(8, 138, 514, 72);
-  lblPeriod10 = Make<TLabel>(this, "lblPeriod10", gbCycleRang);
-  lblPeriod10->SetCaption("开始日期");
-  lblPeriod10->SetBounds(8, 20, lblPeriod10->Width(), lblPeriod10->Height());
+  lblPeriod11 = Make<TLabel>(this, "lblPeriod11", gbCycleRang);
+  lblPeriod11->SetCaption("开始日期");
+  lblPeriod11->SetBounds(8, 20, lblPeriod11->Width(), lblPeriod11->Height());
   meStartDate = Make<TMaskEdit>(this, "meStartDate", gbCycleRang);
   meStartDate->SetBounds(62, 16, 85, meStartDate->Height());
   btnStartDate = Make<TF2Button>(this, "btnStartDate", gbCycleRang);
@@ -158,11 +158,8 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rbCycleRang_2->SetWidth(60);
   meCycleRang_2 = MakeSpin(this, "meCycleRang_2", gbCycleRang, 1, 999, 3, 1, 262, 30);
   AddLabel(this, gbCycleRang, "次后退出", 306, 34);
-  rbCycleRang_3 = MakeRadio(this, "rbCycleRang_3", gbCycleRang, "", 200, 50);
-  rbCycleRang_3->SetWidth(16);
-  lblPeriod11 = Make<TLabel>(this, "lblPeriod11", gbCycleRang);
-  lblPeriod11->SetCaption("退出日期");
-  lblPeriod11->SetBounds(218, 52, lblPeriod11->Width(), lblPeriod11->Height());
+  rbCycleRang_3 = MakeRadio(this, "rbCycleRang_3", gbCycleRang, "退出日期", 200, 50);
+  rbCycleRang_3->SetWidth(70);
   meEndDate = Make<TMaskEdit>(this, "meEndDate", gbCycleRang);
   meEndDate->SetBounds(272, 48, 85, meEndDate->Height());
   btnEndDate = Make<TF2Button>(this, "btnEndDate", gbCycleRang);
@@ -392,7 +389,8 @@ void TfrmBaseOpt::rbCycleRang_3Click(TObject*) {
 void TfrmBaseOpt::meCycleRang_2Change(TObject*) { rbCycleRang_2->SetChecked(true); }
 void TfrmBaseOpt::meEndDateChange(TObject*) { rbCycleRang_3->SetChecked(true); }
 
-// An end date before the start date (or none that can be read) is refused.
+// An end date before the start date (or none that can be read) is refused,
+// naming both by their captions.
 void TfrmBaseOpt::meEndDateExit(TObject*) {
   CheckFailed = false;
   if (!rbCycleRang_3->Checked()) return;
