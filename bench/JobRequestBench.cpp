@@ -11,11 +11,11 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
+#include "BenchTiming.h"
 #include "controller/DLLBaseCtrller.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Application.h"
@@ -148,13 +148,12 @@ int main(int argc, char** argv) {
   {
     PeriodicForm form;
     for (int run = 0; run < 200; ++run) {
-      const auto start = std::chrono::steady_clock::now();
-      const bool built = form.BuildRequest();
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      bool built = false;
+      best = std::min(best, qv::bench::BestMilliseconds(1, [&] { built = form.BuildRequest(); }));
       if (!built) throw std::runtime_error("the request was not built");
-      form.Reset();
+      form.Reset();  // untimed
     }
   }
-  std::printf("\nBuildRequest of a periodic job, best of 200: %.1f us (target: at most 200 us)\n", best * 1e6);
+  std::printf("\nBuildRequest of a periodic job, best of 200: %.1f us (target: at most 200 us)\n", best * 1e3);
   benchmark::Shutdown();
 }
