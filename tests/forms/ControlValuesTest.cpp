@@ -357,6 +357,25 @@ TEST_F(ControlValuesTest, ADateFieldStoresItsKeyShiftedByItsDefinition) {
   }
 }
 
+// A control whose name lies inside a registered name is no date or
+// year-month field: its value is stored as typed and read back.
+TEST_F(ControlValuesTest, AControlNamedLikePartOfADateFieldKeepsItsValue) {
+  form->SetDateFields("edDayEnd");
+  form->SetYearMonthFields("edMonthEnd");
+  edDay->SetText("abc");
+  edMonth->SetText("x1");
+  EXPECT_FALSE(form->IsDateField("edDay"));
+  EXPECT_TRUE(form->IsDateField("edDayEnd"));
+  EXPECT_FALSE(form->IsYearMonthField("edMonth"));
+  const std::string text = form->SchemeValueText("edDay.text;edMonth.text");
+  EXPECT_EQ(text, "abc\r\nx1\r\n");
+  edDay->SetText("");
+  edMonth->SetText("");
+  ASSERT_TRUE(form->LoadControlValues("edDay.text;edMonth.text", text));
+  EXPECT_EQ(edDay->Text(), "abc");
+  EXPECT_EQ(edMonth->Text(), "x1");
+}
+
 TEST_F(ControlValuesTest, ADateRangePanelStoresBothKeysShiftedByTheirHalves) {
   form->SetDateFields("spDates");
   spDates->edBegin->SetText("2024/01/10");

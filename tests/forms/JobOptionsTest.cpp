@@ -379,6 +379,18 @@ class SchemeControlsForm : public TestJobForm {
 
 using SchemeControlsTest = ConditionFormFixture<SchemeControlsForm>;
 
+// A report that begins the list itself keeps its entry apart from the collected ones.
+class PresetSchemeControlsForm : public TestJobForm {
+ public:
+  explicit PresetSchemeControlsForm(TComponent* owner) : TestJobForm(owner) { PropertyList = "edCond.style"; }
+};
+
+using PresetSchemeControlsTest = ConditionFormFixture<PresetSchemeControlsForm>;
+
+TEST_F(PresetSchemeControlsTest, APresetListKeepsItsEntriesApart) {
+  EXPECT_EQ(Ready().PropertyList, "edCond.style;edCond.text;");
+}
+
 TEST_F(SchemeControlsTest, SchemesKeepTheConditionPagesControlsInPageAndTabOrder) {
   SchemeControlsForm& form = Ready();
   EXPECT_EQ(form.PropertyList, "edCond.text;chkOnly.checked;rdoA.checked;spItems.style;cboKind.itemindex;");

@@ -247,7 +247,8 @@ class TfrmBaseGene : public TQVForm {
   bool CheckYearMonthField(TControl* control, bool entering);
   // True when a required field of the entries is blank (it is then shown).
   bool CheckRequired(const std::string& entries);
-  // Registered: the name occurs in the registry's text.
+  // The name is one of the registry's names (the field checks on entry and
+  // exit are looser: there any name inside the registry's text counts).
   bool IsDateField(const std::string& name) const;
   bool IsYearMonthField(const std::string& name) const;
   std::string DisplayDateToKey(const std::string& text) const;

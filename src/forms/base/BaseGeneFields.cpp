@@ -422,8 +422,21 @@ bool TfrmBaseGene::CheckRequired(const std::string& entries) {
   return false;
 }
 
-bool TfrmBaseGene::IsDateField(const std::string& name) const { return Registered(DateFields, name); }
-bool TfrmBaseGene::IsYearMonthField(const std::string& name) const { return Registered(YearMonthFields, name); }
+namespace {
+
+// One of the registry's names, whole: a control named like part of a date
+// field ("edDay" beside "edDayEnd") is no date field, and its value is kept.
+bool Listed(const std::string& registry, const std::string& name) {
+  if (name.empty()) return false;
+  for (const std::string& entry : ListEntries(registry))
+    if (SameTextAscii(entry, name)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TfrmBaseGene::IsDateField(const std::string& name) const { return Listed(DateFields, name); }
+bool TfrmBaseGene::IsYearMonthField(const std::string& name) const { return Listed(YearMonthFields, name); }
 
 bool TfrmBaseGene::IsBlank(TComponent* component) const {
   if (!component || !HasProperty(component, "Text")) return false;

@@ -314,9 +314,13 @@ void TfrmBaseOpt::CollectSchemeControls() {
   for (int i = 0; i < pgOption->PageCount(); ++i) {
     TTabSheet* page = pgOption->Pages(i);
     if (page == tsOption2 || page == tsPeriodOption) continue;
-    for (TWinControl* control : page->TabOrderList())
-      if (const char* property = SchemePropertyOf(*control); property && !control->Name().empty())
-        PropertyList += control->Name() + property + ";";
+    for (TWinControl* control : page->TabOrderList()) {
+      const char* property = SchemePropertyOf(*control);
+      if (!property || control->Name().empty()) continue;
+      // A list a descendant began keeps its entries apart.
+      if (!PropertyList.empty() && PropertyList.back() != ';') PropertyList += ";";
+      PropertyList += control->Name() + property + ";";
+    }
   }
 }
 
