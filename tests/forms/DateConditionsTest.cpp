@@ -27,12 +27,17 @@ class DateConditionsTest : public JobFormTest {
   }
 };
 
+// Fresh entries hold the rows' starting values; the begin and single rows
+// count year-months in months. A year-month range's end keeps the starting
+// unit until it is loaded: year-months are shifted by months whatever it says.
 const Texts kFreshEntries = {
     Entry("0|spDates|N|0|0|0|0|N|0|0|0|0|D"),
     Entry("1|edShip|N|0|0|0|0|D"),
-    Entry("0|spMonths|N|0|1|0|0|N|0|1|0|0|M"),
+    Entry("0|spMonths|N|0|1|0|0|N|0|0|0|0|M"),
     Entry("1|edMonth|N|0|1|0|0|M"),
 };
+// The year-month range once loaded (passed on the way down the list).
+const std::string kLoadedMonths = Entry("0|spMonths|N|0|1|0|0|N|0|1|0|0|M");
 
 TEST_F(DateConditionsTest, EntriesAreBuiltWhenThePeriodicPageIsFirstPrepared) {
   TJobReportForm& form = Open();
@@ -82,7 +87,7 @@ TEST_F(DateConditionsTest, UsersSettingsAreStoredIntoTheChosenConditionsEntry) {
   ChooseCondition(3);
   SetRow(form.DateShifts.Single, {true, "-2", 0, 0, "0"});
   EXPECT_EQ(Entries(), (Texts{Entry("0|spDates|Y|-1|1|1|0|Y|2|0|0|3|D"), Entry("1|edShip|Y|-1|1|2|0|D"),
-                              kFreshEntries[2], Entry("1|edMonth|Y|-2|1|0|0|M")}));
+                              kLoadedMonths, Entry("1|edMonth|Y|-2|1|0|0|M")}));
   // A year-month is shifted by whole months: the switch enables its count only.
   EXPECT_TRUE(form.seDay1->Enabled());
   EXPECT_FALSE(form.cboDay1->Enabled());
@@ -181,7 +186,7 @@ TEST_F(DateConditionsTest, RequestShiftsTheDateConditionsRelativeToTheFirstRun) 
   EXPECT_EQ(list[0], Variant(4));
   EXPECT_EQ(list[1], Variant(Entry("0|spDates|Y|-1|1|1|0|Y|-1|1|2|0|D|1")));
   EXPECT_EQ(list[2], Variant(Entry("1|edShip|Y|-1|1|1|0|D|2")));
-  EXPECT_EQ(list[3], Variant(kFreshEntries[2] + kF + "3"));
+  EXPECT_EQ(list[3], Variant(kLoadedMonths + kF + "3"));
   EXPECT_EQ(list[4], Variant(Entry("1|edMonth|Y|-1|1|0|0|M|4")));
 
   // A second request appends the index again; the first one still counts.

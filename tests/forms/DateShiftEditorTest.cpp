@@ -177,12 +177,12 @@ TEST_F(DateShiftEditorTest, AYearMonthFollowsItsSwitchWithTheCountAloneAndItsRan
   EXPECT_EQ(editor().Begin.Unit->ItemIndex(), 0);  // the begin keeps its unit
   EXPECT_EQ(editor().End.Unit->ItemIndex(), 1);
   EXPECT_EQ(Entry(0), E("0|spMonths|Y|-1|0|0|0|N|2|1|0|0|M"));
+  // Unit, mode and days do not apply to a year-month.
+  EXPECT_EQ(Enabled(editor().Begin), "1000");
 
-  // Switched off, the count goes with the switch and nothing else changes.
-  const std::string before = Enabled(editor().Begin).substr(1);
+  // Switched off, the count goes with the switch.
   editor().Begin.Shift->SetChecked(false);
-  EXPECT_FALSE(editor().Begin.Count->Enabled());
-  EXPECT_EQ(Enabled(editor().Begin).substr(1, 2), before.substr(0, 2));
+  EXPECT_EQ(Enabled(editor().Begin), "0000");
 
   // A single year-month keeps its unit.
   owner->Fill({E("1|edMonth|Y|-1|0|0|0|M")});

@@ -396,9 +396,10 @@ void TfrmBaseOpt::meEndDateExit(TObject*) {
   if (!rbCycleRang_3->Checked()) return;
   const std::string start = CompactDateOf(*meStartDate), end = CompactDateOf(*meEndDate);
   if (IsValidCompactDate(end) && end >= start) return;
-  CheckFailed = true;
   ReportMessage("E;100082;" + rbCycleRang_3->Caption() + ";" + lblPeriod11->Caption());
   if (meEndDate->CanFocus()) meEndDate->SetFocus();
+  // Set after the focus is back: entering a date field clears the flag.
+  CheckFailed = true;
 }
 
 // The periodic settings of the request: [Y, hh:mm, schedule, range].

@@ -92,17 +92,16 @@ void DateShiftRow::Load(const std::string& entry, int first) {
 }
 
 // A year-month is shifted by whole months only: its count alone follows the
-// switch, and the end of a range is always counted in months.
+// switch, unit, mode and days do not apply to it, and the end of a range is
+// counted in months.
 void DateShiftRow::ApplySwitchRule(const std::string& fieldKind, bool endOfRange) {
   const bool on = Shift->Checked();
+  const bool yearMonth = fieldKind == "M";
   Count->SetEnabled(on);
-  if (fieldKind == "M") {
-    if (endOfRange) Unit->SetItemIndex(1);
-    return;
-  }
-  Unit->SetEnabled(on);
-  Mode->SetEnabled(on);
-  Days->SetEnabled(on);
+  Unit->SetEnabled(on && !yearMonth);
+  Mode->SetEnabled(on && !yearMonth);
+  Days->SetEnabled(on && !yearMonth);
+  if (yearMonth && endOfRange) Unit->SetItemIndex(1);
 }
 
 // A mode that is itself switched off leaves no days to type either.
