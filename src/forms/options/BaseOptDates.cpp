@@ -24,8 +24,10 @@ namespace {
 // The system date fields that end the form's date field list take no shifts.
 constexpr int kSystemDateFields = 4;
 
-void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top) {
-  auto* label = Make<TLabel>(owner, "", parent);
+// Labels are named so that the language files can reach them.
+void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top,
+              const std::string& name) {
+  auto* label = Make<TLabel>(owner, name.c_str(), parent);
   label->SetCaption(text);
   label->SetBounds(left, top, label->Width(), label->Height());
 }
@@ -33,12 +35,12 @@ void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, i
 // One row of settings: the switch with its caption, "=预定运行日", the
 // count, the unit, the mode, the days and "天".
 DateShiftRow MakeRow(TComponent* owner, TWinControl* parent, const char* const names[5], const std::string& caption,
-                     int top) {
+                     int top, const std::string& labelSuffix) {
   DateShiftRow row;
   row.Shift = Make<TCheckBox>(owner, names[0], parent);
   row.Shift->SetCaption(caption);
   row.Shift->SetBounds(4, top, 100, 17);
-  AddLabel(owner, parent, "=预定运行日", 106, top + 2);
+  AddLabel(owner, parent, "=预定运行日", 106, top + 2, "lblRunDay" + labelSuffix);
   row.Count = Make<TSpinEdit>(owner, names[1], parent);
   row.Count->SetBounds(180, top - 2, 40, row.Count->Height());
   row.Unit = Make<TComboBox>(owner, names[2], parent);
@@ -47,7 +49,7 @@ DateShiftRow MakeRow(TComponent* owner, TWinControl* parent, const char* const n
   row.Mode->SetBounds(272, top - 2, 80, row.Mode->Height());
   row.Days = Make<TSpinEdit>(owner, names[4], parent);
   row.Days->SetBounds(356, top - 2, 48, row.Days->Height());
-  AddLabel(owner, parent, "天", 408, top + 2);
+  AddLabel(owner, parent, "天", 408, top + 2, "lblDays" + labelSuffix);
   row.SetUp();
   return row;
 }
@@ -60,7 +62,7 @@ void TfrmBaseOpt::CreateDynamicFields() {
   gbDynamicFields = Make<TGroupBox>(this, "gbDynamicFields", tsPeriodOption);
   gbDynamicFields->SetCaption("变动字段");
   gbDynamicFields->SetBounds(8, 214, 514, 100);
-  AddLabel(this, gbDynamicFields, "   条件:", 8, 20);
+  AddLabel(this, gbDynamicFields, "   条件:", 8, 20, "lblShiftCondition");
   cbocondition = Make<TComboBox>(this, "cbocondition", gbDynamicFields);
   cbocondition->SetStyle(csDropDownList);
   cbocondition->SetBounds(60, 16, 200, cbocondition->Height());
@@ -70,8 +72,8 @@ void TfrmBaseOpt::CreateDynamicFields() {
   pnSp->SetBounds(4, 42, 500, 52);
   const char* const beginNames[] = {"spChangeDate_B", "seDay_B1", "cboDay_B1", "cboDay_B2", "seDay_B2"};
   const char* const endNames[] = {"spChangeDate_E", "seDay_E1", "cboDay_E1", "cboDay_E2", "seDay_E2"};
-  DateShifts.Begin = MakeRow(this, pnSp, beginNames, "变动起始日期", 4);
-  DateShifts.End = MakeRow(this, pnSp, endNames, "变动截止日期", 28);
+  DateShifts.Begin = MakeRow(this, pnSp, beginNames, "变动起始日期", 4, "_B");
+  DateShifts.End = MakeRow(this, pnSp, endNames, "变动截止日期", 28, "_E");
   spChangeDate_B = DateShifts.Begin.Shift, seDay_B1 = DateShifts.Begin.Count, cboDay_B1 = DateShifts.Begin.Unit;
   cboDay_B2 = DateShifts.Begin.Mode, seDay_B2 = DateShifts.Begin.Days;
   spChangeDate_E = DateShifts.End.Shift, seDay_E1 = DateShifts.End.Count, cboDay_E1 = DateShifts.End.Unit;
@@ -81,7 +83,7 @@ void TfrmBaseOpt::CreateDynamicFields() {
   pnEdit->SetBevelOuter(bvNone);
   pnEdit->SetBounds(4, 42, 500, 52);
   const char* const singleNames[] = {"edChangeDate", "seDay1", "cboDay1", "cboDay2", "seDay2"};
-  DateShifts.Single = MakeRow(this, pnEdit, singleNames, "变动日期", 4);
+  DateShifts.Single = MakeRow(this, pnEdit, singleNames, "变动日期", 4, "");
   edChangeDate = DateShifts.Single.Shift, seDay1 = DateShifts.Single.Count, cboDay1 = DateShifts.Single.Unit;
   cboDay2 = DateShifts.Single.Mode, seDay2 = DateShifts.Single.Days;
 

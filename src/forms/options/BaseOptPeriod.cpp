@@ -50,8 +50,9 @@ TSpinEdit* MakeSpin(TComponent* owner, const char* name, TWinControl* parent, in
   return spin;
 }
 
+// Labels are named so that the language files can reach them.
 void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top,
-             const char* name = "") {
+              const char* name) {
   auto* label = Make<TLabel>(owner, name, parent);
   label->SetCaption(text);
   label->SetBounds(left, top, label->Width(), label->Height());
@@ -106,14 +107,14 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rdoEveryday->SetChecked(true);
 
   pnDay = MakePanel(this, "pnDay", gbCycleStyle, kModePanelLeft, kModePanelTop, 390, 52);
-  AddLabel(this, pnDay, "每", 0, 4);
+  AddLabel(this, pnDay, "每", 0, 4, "lblDayEvery");
   meDay = MakeSpin(this, "meDay", pnDay, 1, 999, 3, 1, 16, 0);
-  AddLabel(this, pnDay, "天", 60, 4);
+  AddLabel(this, pnDay, "天", 60, 4, "lblDayUnit");
 
   pnWeek = MakePanel(this, "pnWeek", gbCycleStyle, kModePanelLeft, kModePanelTop, 390, 52);
-  AddLabel(this, pnWeek, " 重复于每", 0, 4);
+  AddLabel(this, pnWeek, " 重复于每", 0, 4, "lblWeekEvery");
   meWeek = MakeSpin(this, "meWeek", pnWeek, 1, 99, 2, 1, 60, 0);
-  AddLabel(this, pnWeek, "周的", 96, 4);
+  AddLabel(this, pnWeek, "周的", 96, 4, "lblWeekOf");
   cboDayofWeek = MakeList(this, "cboDayofWeek", pnWeek, {}, 124, 0, 80);
   for (const char* day : kWeekdays) cboDayofWeek->Items().Add(day);
 
@@ -121,24 +122,24 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rdomonth_1 = MakeRadio(this, "rdomonth_1", pnMonth, "每", 0, 2);
   rdomonth_1->SetWidth(32);
   meMonth_M1 = MakeSpin(this, "meMonth_M1", pnMonth, 1, 99, 0, 1, 34, 0);
-  AddLabel(this, pnMonth, "个月的", 78, 4);
+  AddLabel(this, pnMonth, "个月的", 78, 4, "lblMonthOf1");
   meMonth_D = MakeSpin(this, "meMonth_D", pnMonth, 1, 31, 2, 1, 118, 0);
-  AddLabel(this, pnMonth, "日", 152, 4);
+  AddLabel(this, pnMonth, "日", 152, 4, "lblMonthDay");
   rdomonth_2 = MakeRadio(this, "rdomonth_2", pnMonth, "每", 0, 28);
   rdomonth_2->SetWidth(32);
   meMonth_M2 = MakeSpin(this, "meMonth_M2", pnMonth, 1, 99, 0, 1, 34, 26);
-  AddLabel(this, pnMonth, "个月的", 78, 30);
+  AddLabel(this, pnMonth, "个月的", 78, 30, "lblMonthOf2");
   cbo1Month_M2 = MakeList(this, "cbo1Month_M2", pnMonth, {"第 1 个", "第 2 个", "第 3 个", "第 4 个", "最后"}, 118, 26, 70);
   cbo2Month_M2 = MakeList(this, "cbo2Month_M2", pnMonth, {}, 192, 26, 80);
   for (const char* day : kWeekdays) cbo2Month_M2->Items().Add(day);
   rdomonth_1->SetChecked(true);
 
   pnEveryHour = MakePanel(this, "pnEveryHour", gbCycleStyle, kHourPanelLeft, kHourPanelTop, 300, 24);
-  AddLabel(this, pnEveryHour, "每隔", 0, 4);
+  AddLabel(this, pnEveryHour, "每隔", 0, 4, "lblHourEvery");
   edEveryHour = Make<TEdit>(this, "edEveryHour", pnEveryHour);
   edEveryHour->SetMaxLength(6);
   edEveryHour->SetBounds(30, 0, 60, edEveryHour->Height());
-  AddLabel(this, pnEveryHour, "小时处理一次数据", 96, 4);
+  AddLabel(this, pnEveryHour, "小时处理一次数据", 96, 4, "lblHourUnit");
   for (TPanel* panel : {pnWeek, pnMonth, pnEveryHour}) panel->SetVisible(false);
 
   gbCycleRang = Make<TGroupBox>(this, "gbCycleRang", tsPeriodOption);
@@ -157,7 +158,7 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rbCycleRang_2 = MakeRadio(this, "rbCycleRang_2", gbCycleRang, "在反复", 200, 32);
   rbCycleRang_2->SetWidth(60);
   meCycleRang_2 = MakeSpin(this, "meCycleRang_2", gbCycleRang, 1, 999, 3, 1, 262, 30);
-  AddLabel(this, gbCycleRang, "次后退出", 306, 34);
+  AddLabel(this, gbCycleRang, "次后退出", 306, 34, "lblRunsEnd");
   rbCycleRang_3 = MakeRadio(this, "rbCycleRang_3", gbCycleRang, "退出日期", 200, 50);
   rbCycleRang_3->SetWidth(70);
   meEndDate = Make<TMaskEdit>(this, "meEndDate", gbCycleRang);
