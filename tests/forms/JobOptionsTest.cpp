@@ -577,5 +577,17 @@ TEST_F(PeriodicShiftTest, AJobWhoseDatesCannotBeShiftedIsNotSent) {
   EXPECT_FALSE(form.Closing());
 }
 
+// Counts the exit corrections have not seen yet give no first run: the job is
+// not sent, and the user is told why rather than about the time of day.
+TEST_F(PeriodicShiftTest, ASettingThatGivesNoFirstRunStopsTheJob) {
+  DatedJobForm& form = OpenPeriodic();
+  form.meDay->SetText("abc");
+  dialogs.shown.clear();
+  input::Click(*form.btnOk);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"周期性设置推算不出第一次运行的日期，请检查开始日期与循环模式。"});
+  EXPECT_TRUE(jobService.Service().Requests.empty());
+  EXPECT_FALSE(form.Closing());
+}
+
 }  // namespace
 }  // namespace qv

@@ -366,7 +366,8 @@ TEST_P(ShippedFormFileTest, TheFileSetsTheTextsOfTheFormsOwnComponents) {
 }
 
 const Texts kJobFormMessages = {{"sNoRecipientsDialog", "通知对象的选择尚未提供，将只通知您本人。"},
-                                {"sDateShiftFailed", "变动字段的日期无法推算，作业未送出。"}};
+                                {"sDateShiftFailed", "变动字段的日期无法推算，作业未送出。"},
+                                {"sScheduleInvalid", "周期性设置推算不出第一次运行的日期，请检查开始日期与循环模式。"}};
 const Texts kDialogMessages = {{"sEmptyProjName", "方案名不可空白!"},
                                {"sReplaceProj", "此方案名已存在！是否将原来的方案替换为此方案?"}};
 

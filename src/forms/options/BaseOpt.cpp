@@ -460,12 +460,14 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env) {
     return true;
   }
   env[10] = 2;
+  if (btnPeriod->Down() && !FirstRunOfSchedule()) {
+    env[10] = 0;
+    return false;
+  }
   try {
     TDateTime runDate = 0;
     bool hourly = false;
     if (btnPeriod->Down()) {
-      BuildSchedule();
-      FirstRun = ComputeFirstRun(CompactDateOf(*meStartDate), Schedule);
       hourly = ScheduleKindOf(Schedule) == skHours;
       runDate = CompactToDate(FirstRun);
       edHour->SetText(sePeriodHour->Text());
@@ -487,6 +489,22 @@ bool TfrmBaseOpt::FillGenerationTime(Variant& env) {
   return true;
 }
 
+// The first run of the periodic job from its settings; false, and said,
+// when they give no day (a count that is not a number, no start date).
+bool TfrmBaseOpt::FirstRunOfSchedule() {
+  BuildSchedule();
+  try {
+    FirstRun = ComputeFirstRun(CompactDateOf(*meStartDate), Schedule);
+    if (!FirstRun.empty() || ScheduleKindOf(Schedule) == skHours) return true;
+  } catch (const EConvertError&) {
+    FirstRun.clear();
+  }
+  const std::string text =
+      LocalText("TfrmBaseOpt", "sScheduleInvalid", "周期性设置推算不出第一次运行的日期，请检查开始日期与循环模式。");
+  ShowMessageText(text, mtError, MsgDlgButtons(mbOK));
+  return false;
+}
+
 std::string TfrmBaseOpt::CompactDateOf(const TMaskEdit& edit) {
   return DisplayDateToKey(std::string(Trim(edit.Text())));
 }
@@ -496,9 +514,8 @@ std::string TfrmBaseOpt::CompactDateOf(const TMaskEdit& edit) {
 bool TfrmBaseOpt::BuildRequest() {
   if (!TfrmBaseGene::BuildRequest()) return false;
   if (!btnPeriod->Down()) return true;
+  if (!FirstRunOfSchedule()) return false;
   try {
-    BuildSchedule();
-    FirstRun = ComputeFirstRun(CompactDateOf(*meStartDate), Schedule);
     const Variant settings = PeriodicSettings();
     const Variant list = DateShiftList(JobRequest[1]);
     Variant data = Variant::Array(1, 3);

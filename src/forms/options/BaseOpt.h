@@ -228,6 +228,7 @@ class TfrmBaseOpt : public TfrmBaseGene {
   void InstallOptionHandlers();
   std::string CompletedRequiredFields(const std::string& names);
   bool FillGenerationTime(Variant& env);
+  bool FirstRunOfSchedule();
   std::string DefaultRecipients() const;
   void ReadPortalSetting(const char* name, std::string& value);
   void Submit();
