@@ -109,24 +109,6 @@ TfrmBaseOpt::~TfrmBaseOpt() { delete DateShiftEntries; }
 
 namespace {
 
-TSpinEdit* MakeSpin(TComponent* owner, const char* name, TWinControl* parent, int low, int high, int length,
-                    int value) {
-  auto* spin = Make<TSpinEdit>(owner, name, parent);
-  spin->SetMinValue(low);
-  spin->SetMaxValue(high);
-  spin->SetMaxLength(length);
-  spin->SetValue(value);
-  return spin;
-}
-
-TLabel* MakeLabel(TComponent* owner, const char* name, TWinControl* parent, const std::string& caption, int left,
-                  int top) {
-  auto* label = Make<TLabel>(owner, name, parent);
-  label->SetCaption(caption);
-  label->SetBounds(left, top, label->Width(), label->Height());
-  return label;
-}
-
 TRadioButton* MakeRadio(TComponent* owner, const char* name, TWinControl* parent, const std::string& caption,
                         const std::string& hint) {
   auto* radio = Make<TRadioButton>(owner, name, parent);

@@ -24,14 +24,6 @@ namespace {
 // The system date fields that end the form's date field list take no shifts.
 constexpr int kSystemDateFields = 4;
 
-// Labels are named so that the language files can reach them.
-void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top,
-              const std::string& name) {
-  auto* label = Make<TLabel>(owner, name.c_str(), parent);
-  label->SetCaption(text);
-  label->SetBounds(left, top, label->Width(), label->Height());
-}
-
 // One row of settings: the switch with its caption, "=预定运行日", the
 // count, the unit, the mode, the days and "天".
 DateShiftRow MakeRow(TComponent* owner, TWinControl* parent, const char* const names[5], const std::string& caption,
@@ -40,7 +32,7 @@ DateShiftRow MakeRow(TComponent* owner, TWinControl* parent, const char* const n
   row.Shift = Make<TCheckBox>(owner, names[0], parent);
   row.Shift->SetCaption(caption);
   row.Shift->SetBounds(4, top, 100, 17);
-  AddLabel(owner, parent, "=预定运行日", 106, top + 2, "lblRunDay" + labelSuffix);
+  MakeLabel(owner, "lblRunDay" + labelSuffix, parent, "=预定运行日", 106, top + 2);
   row.Count = Make<TSpinEdit>(owner, names[1], parent);
   row.Count->SetBounds(180, top - 2, 40, row.Count->Height());
   row.Unit = Make<TComboBox>(owner, names[2], parent);
@@ -49,7 +41,7 @@ DateShiftRow MakeRow(TComponent* owner, TWinControl* parent, const char* const n
   row.Mode->SetBounds(272, top - 2, 80, row.Mode->Height());
   row.Days = Make<TSpinEdit>(owner, names[4], parent);
   row.Days->SetBounds(356, top - 2, 48, row.Days->Height());
-  AddLabel(owner, parent, "天", 408, top + 2, "lblDays" + labelSuffix);
+  MakeLabel(owner, "lblDays" + labelSuffix, parent, "天", 408, top + 2);
   row.SetUp();
   return row;
 }
@@ -62,7 +54,7 @@ void TfrmBaseOpt::CreateDynamicFields() {
   gbDynamicFields = Make<TGroupBox>(this, "gbDynamicFields", tsPeriodOption);
   gbDynamicFields->SetCaption("变动字段");
   gbDynamicFields->SetBounds(8, 214, 514, 100);
-  AddLabel(this, gbDynamicFields, "   条件:", 8, 20, "lblShiftCondition");
+  MakeLabel(this, "lblShiftCondition", gbDynamicFields, "   条件:", 8, 20);
   cbocondition = Make<TComboBox>(this, "cbocondition", gbDynamicFields);
   cbocondition->SetStyle(csDropDownList);
   cbocondition->SetBounds(60, 16, 200, cbocondition->Height());

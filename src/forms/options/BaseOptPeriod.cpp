@@ -39,23 +39,12 @@ TPanel* MakePanel(TComponent* owner, const char* name, TWinControl* parent, int 
   return panel;
 }
 
-TSpinEdit* MakeSpin(TComponent* owner, const char* name, TWinControl* parent, int low, int high, int length,
-                    int value, int left, int top) {
-  auto* spin = Make<TSpinEdit>(owner, name, parent);
-  spin->SetMinValue(low);
-  spin->SetMaxValue(high);
-  if (length > 0) spin->SetMaxLength(length);
-  spin->SetValue(value);
-  spin->SetBounds(left, top, length > 0 ? 14 + 8 * length : 40, spin->Height());
+// A spin as wide as its longest text, at (left, top).
+TSpinEdit* PlacedSpin(TComponent* owner, const char* name, TWinControl* parent, int low, int high, int maxLength,
+                      int value, int left, int top) {
+  TSpinEdit* spin = MakeSpin(owner, name, parent, low, high, maxLength, value);
+  spin->SetBounds(left, top, maxLength > 0 ? 14 + 8 * maxLength : 40, spin->Height());
   return spin;
-}
-
-// Labels are named so that the language files can reach them.
-void AddLabel(TComponent* owner, TWinControl* parent, const std::string& text, int left, int top,
-              const char* name) {
-  auto* label = Make<TLabel>(owner, name, parent);
-  label->SetCaption(text);
-  label->SetBounds(left, top, label->Width(), label->Height());
 }
 
 TRadioButton* MakeRadio(TComponent* owner, const char* name, TWinControl* parent, const std::string& caption,
@@ -88,13 +77,13 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   tsPeriodOption->SetCaption("周期性设置");
   tsPeriodOption->SetTabVisible(false);
 
-  AddLabel(this, tsPeriodOption, "运行时间", 8, 12, "lblPeriod1");
-  sePeriodHour = MakeSpin(this, "sePeriodHour", tsPeriodOption, 0, 23, 2, 0, 60, 8);
+  MakeLabel(this, "lblPeriod1", tsPeriodOption, "运行时间", 8, 12);
+  sePeriodHour = PlacedSpin(this, "sePeriodHour", tsPeriodOption, 0, 23, 2, 0, 60, 8);
   sePeriodHour->SetHint("时间: 时");
-  AddLabel(this, tsPeriodOption, "时", 94, 12, "lblPeriod2");
-  sePeriodMin = MakeSpin(this, "sePeriodMin", tsPeriodOption, 0, 59, 2, 0, 112, 8);
+  MakeLabel(this, "lblPeriod2", tsPeriodOption, "时", 94, 12);
+  sePeriodMin = PlacedSpin(this, "sePeriodMin", tsPeriodOption, 0, 59, 2, 0, 112, 8);
   sePeriodMin->SetHint("时间: 分");
-  AddLabel(this, tsPeriodOption, "分", 146, 12, "lblPeriod3");
+  MakeLabel(this, "lblPeriod3", tsPeriodOption, "分", 146, 12);
 
   gbCycleStyle = Make<TGroupBox>(this, "gbCycleStyle", tsPeriodOption);
   gbCycleStyle->SetCaption("循环模式");
@@ -107,39 +96,39 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rdoEveryday->SetChecked(true);
 
   pnDay = MakePanel(this, "pnDay", gbCycleStyle, kModePanelLeft, kModePanelTop, 390, 52);
-  AddLabel(this, pnDay, "每", 0, 4, "lblDayEvery");
-  meDay = MakeSpin(this, "meDay", pnDay, 1, 999, 3, 1, 16, 0);
-  AddLabel(this, pnDay, "天", 60, 4, "lblDayUnit");
+  MakeLabel(this, "lblDayEvery", pnDay, "每", 0, 4);
+  meDay = PlacedSpin(this, "meDay", pnDay, 1, 999, 3, 1, 16, 0);
+  MakeLabel(this, "lblDayUnit", pnDay, "天", 60, 4);
 
   pnWeek = MakePanel(this, "pnWeek", gbCycleStyle, kModePanelLeft, kModePanelTop, 390, 52);
-  AddLabel(this, pnWeek, " 重复于每", 0, 4, "lblWeekEvery");
-  meWeek = MakeSpin(this, "meWeek", pnWeek, 1, 99, 2, 1, 60, 0);
-  AddLabel(this, pnWeek, "周的", 96, 4, "lblWeekOf");
+  MakeLabel(this, "lblWeekEvery", pnWeek, " 重复于每", 0, 4);
+  meWeek = PlacedSpin(this, "meWeek", pnWeek, 1, 99, 2, 1, 60, 0);
+  MakeLabel(this, "lblWeekOf", pnWeek, "周的", 96, 4);
   cboDayofWeek = MakeList(this, "cboDayofWeek", pnWeek, {}, 124, 0, 80);
   for (const char* day : kWeekdays) cboDayofWeek->Items().Add(day);
 
   pnMonth = MakePanel(this, "pnMonth", gbCycleStyle, kModePanelLeft, kModePanelTop, 390, 52);
   rdomonth_1 = MakeRadio(this, "rdomonth_1", pnMonth, "每", 0, 2);
   rdomonth_1->SetWidth(32);
-  meMonth_M1 = MakeSpin(this, "meMonth_M1", pnMonth, 1, 99, 0, 1, 34, 0);
-  AddLabel(this, pnMonth, "个月的", 78, 4, "lblMonthOf1");
-  meMonth_D = MakeSpin(this, "meMonth_D", pnMonth, 1, 31, 2, 1, 118, 0);
-  AddLabel(this, pnMonth, "日", 152, 4, "lblMonthDay");
+  meMonth_M1 = PlacedSpin(this, "meMonth_M1", pnMonth, 1, 99, 0, 1, 34, 0);
+  MakeLabel(this, "lblMonthOf1", pnMonth, "个月的", 78, 4);
+  meMonth_D = PlacedSpin(this, "meMonth_D", pnMonth, 1, 31, 2, 1, 118, 0);
+  MakeLabel(this, "lblMonthDay", pnMonth, "日", 152, 4);
   rdomonth_2 = MakeRadio(this, "rdomonth_2", pnMonth, "每", 0, 28);
   rdomonth_2->SetWidth(32);
-  meMonth_M2 = MakeSpin(this, "meMonth_M2", pnMonth, 1, 99, 0, 1, 34, 26);
-  AddLabel(this, pnMonth, "个月的", 78, 30, "lblMonthOf2");
+  meMonth_M2 = PlacedSpin(this, "meMonth_M2", pnMonth, 1, 99, 0, 1, 34, 26);
+  MakeLabel(this, "lblMonthOf2", pnMonth, "个月的", 78, 30);
   cbo1Month_M2 = MakeList(this, "cbo1Month_M2", pnMonth, {"第 1 个", "第 2 个", "第 3 个", "第 4 个", "最后"}, 118, 26, 70);
   cbo2Month_M2 = MakeList(this, "cbo2Month_M2", pnMonth, {}, 192, 26, 80);
   for (const char* day : kWeekdays) cbo2Month_M2->Items().Add(day);
   rdomonth_1->SetChecked(true);
 
   pnEveryHour = MakePanel(this, "pnEveryHour", gbCycleStyle, kHourPanelLeft, kHourPanelTop, 300, 24);
-  AddLabel(this, pnEveryHour, "每隔", 0, 4, "lblHourEvery");
+  MakeLabel(this, "lblHourEvery", pnEveryHour, "每隔", 0, 4);
   edEveryHour = Make<TEdit>(this, "edEveryHour", pnEveryHour);
   edEveryHour->SetMaxLength(6);
   edEveryHour->SetBounds(30, 0, 60, edEveryHour->Height());
-  AddLabel(this, pnEveryHour, "小时处理一次数据", 96, 4, "lblHourUnit");
+  MakeLabel(this, "lblHourUnit", pnEveryHour, "小时处理一次数据", 96, 4);
   for (TPanel* panel : {pnWeek, pnMonth, pnEveryHour}) panel->SetVisible(false);
 
   gbCycleRang = Make<TGroupBox>(this, "gbCycleRang", tsPeriodOption);
@@ -157,8 +146,8 @@ void TfrmBaseOpt::CreatePeriodicPage() {
   rbCycleRang_1 = MakeRadio(this, "rbCycleRang_1", gbCycleRang, "没有退出日期", 200, 14);
   rbCycleRang_2 = MakeRadio(this, "rbCycleRang_2", gbCycleRang, "在反复", 200, 32);
   rbCycleRang_2->SetWidth(60);
-  meCycleRang_2 = MakeSpin(this, "meCycleRang_2", gbCycleRang, 1, 999, 3, 1, 262, 30);
-  AddLabel(this, gbCycleRang, "次后退出", 306, 34, "lblRunsEnd");
+  meCycleRang_2 = PlacedSpin(this, "meCycleRang_2", gbCycleRang, 1, 999, 3, 1, 262, 30);
+  MakeLabel(this, "lblRunsEnd", gbCycleRang, "次后退出", 306, 34);
   rbCycleRang_3 = MakeRadio(this, "rbCycleRang_3", gbCycleRang, "退出日期", 200, 50);
   rbCycleRang_3->SetWidth(70);
   meEndDate = Make<TMaskEdit>(this, "meEndDate", gbCycleRang);

@@ -28,14 +28,6 @@ namespace {
 constexpr int kMaxSchemeNameBytes = 20;
 constexpr TColor kNameColor = 11534335;
 
-TLabel* MakeLabel(TComponent* owner, const char* name, TWinControl* parent, const char* caption, int left, int top) {
-  auto* label = Make<TLabel>(owner, name, parent);
-  label->SetCaption(caption);
-  label->SetLeft(left);
-  label->SetTop(top);
-  return label;
-}
-
 // A form whose option captions cannot be gathered still offers its date
 // fields, under their other captions.
 Variant OptionCaptionsOf(TfrmBaseGene& form) {
