@@ -82,8 +82,9 @@ void CheckFirstRun(const std::string& start, const Variant& schedule) {
   } catch (const EConvertError&) {
     return;
   }
-  Require(first.empty() || IsValidCompactDate(first), "a first run is a real day", first);
-  if (!first.empty() && IsValidCompactDate(start)) Require(first >= start, "the first run is not before the start");
+  Require(first.empty() || (first.size() == 8 && CompactToDate(first) != 0), "a first run is a real day", first);
+  if (!first.empty() && start.size() == 8 && CompactToDate(start) != 0)
+    Require(first >= start, "the first run is not before the start", first);
 }
 
 void CheckShifts(FuzzedDataProvider& input, const std::string& firstRun) {
