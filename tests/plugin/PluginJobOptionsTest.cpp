@@ -15,7 +15,6 @@
 
 #include "jobs/JobSchema.h"
 #include "jobs/JobStore.h"
-#include "peers/appserver/server/DaemonProcess.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Input.h"
@@ -26,13 +25,13 @@
 #include "platform/ui/controls/Menus.h"
 #include "platform/ui/controls/PageControl.h"
 #include "platform/ui/controls/SpeedButton.h"
+#include "plugin/JobServiceSite.h"
 #include "plugin/PluginHost.h"
 #include "storage/Database.h"
 
 namespace qv::test {
 namespace {
 
-constexpr const char* kJobService = "ReportCounterS.dmReportCounter";
 constexpr char kSep = '\x03';  // between the fields of a date-shift entry
 
 // The moment the tests build their requests at, a Friday.
@@ -138,7 +137,6 @@ class PluginJobOptionsTest : public PluginHostTest, public ::testing::WithParamI
   void SetUp() override {
     PluginHostTest::SetUp();
     UseReportForm(true);
-    serverFolder_ = install.Folder("server");
     host->Templates["I;000004"] = "作业已提交：%s";
     host->Templates["E;000013"] = "作业未能提交：%s";
     // Message dialogs are answered with OK and their texts kept; the
@@ -159,20 +157,7 @@ class PluginJobOptionsTest : public PluginHostTest, public ::testing::WithParamI
   }
 
   // Clients reach the server in their process, or over the network.
-  void Install(bool remote) {
-    if (remote) {
-      // 127.0.0.1 names the in-process service, so the daemon listens on another loopback address.
-      program_ = std::make_unique<appserver::server::test::RunningDaemon>(serverFolder_, "127.0.0.2");
-      WriteFile(install.Folder("client") + "/OrvaneC.ini",
-                "[Server Information]\nComputerName=127.0.0.2\nServerPort=" + std::to_string(program_->Port()) +
-                    "\n");
-    } else {
-      WriteFile(install.Folder("client") + "/OrvaneC.ini", "[Server Information]\nComputerName=127.0.0.1\n");
-      install.SetRegistry("ClientPath=" + install.Folder("client") + "/\nServerPath=" + serverFolder_ +
-                          "/\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\" + kJobService + "]\nLibrary=" +
-                          PQLR_REPORT_COUNTER_LIBRARY + "\n");
-    }
-  }
+  void Install(bool remote) { site_.Use(remote); }
 
   // A shown form of the user U01 that submits on OK, its conditions filled.
   void OpenForm() {
@@ -220,7 +205,7 @@ class PluginJobOptionsTest : public PluginHostTest, public ::testing::WithParamI
   }
 
   std::vector<appserver::jobs::Job> StoredJobs() const {
-    const std::string path = serverFolder_ + "/Data/ReportCounterS.db";
+    const std::string path = site_.ServerFolder() + "/Data/ReportCounterS.db";
     appserver::jobs::JobStore store(appserver::storage::Database::OpenSQLite(path, appserver::jobs::JobSchema()));
     return store.List();
   }
@@ -249,8 +234,7 @@ class PluginJobOptionsTest : public PluginHostTest, public ::testing::WithParamI
   }
 
   ScopedClock clock{kNow};
-  std::string serverFolder_;
-  std::unique_ptr<appserver::server::test::RunningDaemon> program_;
+  JobServiceSite site_{install};
   ControllerPtr controller_;
   std::vector<std::string> messages;
   std::function<void(TCustomForm&)> dialogResponse;

@@ -9,41 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "peers/appserver/server/DaemonProcess.h"
 #include "peers/appserver/service/RequestFixture.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/controls/Button.h"
+#include "plugin/JobServiceSite.h"
 #include "plugin/PluginHost.h"
 
 namespace qv::test {
 namespace {
-
-constexpr const char* kJobService = "ReportCounterS.dmReportCounter";
 
 class PluginJobServiceTest : public PluginHostTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     PluginHostTest::SetUp();
     UseReportForm(true);
-    serverFolder_ = install.Folder("server");
   }
 
   // Clients reach the server in their process, or over the network.
-  void Install(bool remote) {
-    if (remote) {
-      // 127.0.0.1 names the in-process service, so the daemon listens on another loopback address.
-      if (!program_)
-        program_ = std::make_unique<appserver::server::test::RunningDaemon>(serverFolder_, "127.0.0.2");
-      WriteFile(install.Folder("client") + "/OrvaneC.ini",
-                "[Server Information]\nComputerName=127.0.0.2\nServerPort=" + std::to_string(program_->Port()) +
-                    "\n");
-    } else {
-      WriteFile(install.Folder("client") + "/OrvaneC.ini", "[Server Information]\nComputerName=127.0.0.1\n");
-      install.SetRegistry("ClientPath=" + install.Folder("client") + "/\nServerPath=" + serverFolder_ +
-                          "/\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\" + kJobService + "]\nLibrary=" +
-                          PQLR_REPORT_COUNTER_LIBRARY + "\n");
-    }
-  }
+  void Install(bool remote) { site_.Use(remote); }
 
   // A form of the user, made by the shell's controller; its session opened.
   void OpenForm(const std::string& user = "U01") {
@@ -64,8 +47,7 @@ class PluginJobServiceTest : public PluginHostTest, public ::testing::WithParamI
     return session;
   }
 
-  std::string serverFolder_;
-  std::unique_ptr<appserver::server::test::RunningDaemon> program_;
+  JobServiceSite site_{install};
   ControllerPtr controller_;
 };
 
