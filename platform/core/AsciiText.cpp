@@ -21,6 +21,25 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string PercentEncoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto unreserved = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+  };
+  std::string encoded;
+  for (const unsigned char c : text) {
+    if (unreserved(c)) {
+      encoded += static_cast<char>(c);
+      continue;
+    }
+    encoded += '%';
+    encoded += kHex[c >> 4];
+    encoded += kHex[c & 0x0F];
+  }
+  return encoded;
+}
+
 std::string AsciiUpper(std::string text) {
   for (char& c : text) c = AsciiUpper(c);
   return text;

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers for names that compare without regard to ASCII case and for
-// trimming blanks, as the platform's configuration files need them. Bytes
+// Small helpers for names that compare without regard to ASCII case, for
+// trimming blanks, as the platform's configuration files need them, and for
+// text carried in an address. Bytes
 // outside ASCII (UTF-8 of other scripts) compare exactly.
 
 #include <string>
@@ -23,5 +24,8 @@ bool EndsWithTextAscii(std::string_view text, std::string_view suffix);
 
 // The text without leading and trailing spaces and tabs.
 std::string_view TrimBlanks(std::string_view text);
+// The text with every byte outside the unreserved characters of addresses
+// (A-Z a-z 0-9 - . _ ~) written as %XX, as a part of an address carries it.
+std::string PercentEncoded(std::string_view text);
 
 }  // namespace qv

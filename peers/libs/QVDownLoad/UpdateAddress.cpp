@@ -32,26 +32,6 @@ std::string ClientConfigurationFile() {
   return folder + "OrvaneC.ini";
 }
 
-bool IsUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-std::string PercentEncoded(std::string_view segment) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const unsigned char c : segment) {
-    if (IsUnreserved(c)) {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 0x0F];
-    }
-  }
-  return encoded;
-}
-
 std::vector<std::string_view> Segments(std::string_view path) {
   std::vector<std::string_view> segments;
   std::size_t begin = 0;
@@ -84,7 +64,7 @@ std::string ArchiveAddress(std::string_view base, std::string_view remoteArchive
     if (segment == "." || segment == "..")
       throw Failure("remote archive name climbs folders: " + std::string(remoteArchive));
     address += '/';
-    address += PercentEncoded(segment);
+    address += qv::PercentEncoded(segment);
   }
   return address;
 }
